@@ -1,0 +1,56 @@
+#include "app/ActivityLog.h"
+
+#include "app/TextHelpers.h"
+#include "settings/GlobalSettings.h"
+
+#include <new>
+
+CActivityLog g_activityLog;
+
+CActivityLog::~CActivityLog()
+{
+    Clear();
+}
+
+void CActivityLog::Add(const char* text)
+{
+    if (g_settings.LogOnlyErrors == LogErrorsOnly)
+        return;
+    AddEntry(text, false);
+}
+
+void CActivityLog::AddError(const char* text)
+{
+    errorFlag = 1;
+    AddEntry(text, true);
+}
+
+void CActivityLog::Clear()
+{
+    while (first != nullptr)
+    {
+        CLogEntry* older = first->next;
+        delete first;
+        first = older;
+    }
+    errorFlag = 0;
+}
+
+void CActivityLog::AddEntry(const char* text, bool isError)
+{
+    // A line that cannot be stored is lost; logging never fails its caller.
+    CLogEntry* entry = new (std::nothrow) CLogEntry;
+    if (entry == nullptr)
+        return;
+    CopyText(entry->text, text, sizeof entry->text);
+    entry->time = std::time(nullptr);
+    entry->next = first;
+    first = entry;
+
+    if (view == nullptr)
+        return;
+    if (view->IsOpen())
+        view->ShowLine(*entry);
+    else if (isError && g_settings.ShowEachError)
+        view->Open();
+}

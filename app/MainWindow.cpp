@@ -1,0 +1,183 @@
+#include "app/MainWindow.h"
+
+#include "app/ActivityLog.h"
+#include "app/Application.h"
+#include "app/WindowHelpers.h"
+#include "resources/resource.h"
+
+CDispatchState g_dispatch;
+
+namespace
+{
+
+constexpr UINT kClockPeriodMs = 1000;
+constexpr UINT kHoldPeriodMs = 1000;
+
+void OnCreate(HWND window)
+{
+    g_mainWindow = window;
+    SetWaitCursor(TRUE);
+    g_activityLog.Add("Quorbinet started.");
+    StartClock();
+    SetWaitCursor(FALSE);
+}
+
+void OnDestroy(HWND window)
+{
+    KillTimer(window, kClockTimer);
+    WinHelpA(window, kHelpFile, HELP_QUIT, 0);
+    g_dispatch.exiting = TRUE;
+    PostQuitMessage(0);
+}
+
+void OnPaint(HWND window)
+{
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+}
+
+void ToggleSuspend()
+{
+    g_dispatch.suspended = !g_dispatch.suspended;
+    g_activityLog.Add(g_dispatch.suspended ? "Quorbinet suspended." : "Quorbinet un-suspended.");
+}
+
+// Options and About share one flag: the tray menu grays both while either is open.
+template <typename ShowDialog> void WithOptionsOpen(ShowDialog show)
+{
+    SetWaitCursor(TRUE);
+    if (!g_dispatch.optionsOpen)
+    {
+        g_dispatch.optionsOpen = TRUE;
+        StopClock();
+        show();
+        g_dispatch.optionsOpen = FALSE;
+        StartClock();
+    }
+    SetWaitCursor(FALSE);
+}
+
+void ShowHelpTopics(HWND window)
+{
+    if (!WinHelpA(window, kHelpFile, HELP_FINDER, 0))
+        MessageBoxA(GetFocus(), "Unable to activate help", kProgramCaption, MB_OK | MB_ICONERROR);
+}
+
+// Returns false for a command the window does not know.
+bool OnCommand(HWND window, UINT command)
+{
+    switch (command)
+    {
+    case IDM_OPTIONS:
+        WithOptionsOpen([] {});
+        return true;
+    case IDM_SUSPEND:
+        ToggleSuspend();
+        return true;
+    case IDM_VIEW_LOG:
+        g_activityLog.Show(GetDesktopWindow());
+        return true;
+    case IDM_HELP_TOPICS:
+        ShowHelpTopics(window);
+        return true;
+    case IDM_EXIT:
+        DestroyWindow(window);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void OnTimer(HWND window, UINT_PTR timer)
+{
+    switch (timer)
+    {
+    case kHoldTimer:
+        KillTimer(window, kHoldTimer);
+        SendMessageA(window, WM_COMMAND, IDM_ENVELOPE_INFORMATION, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void OnTrayNotify(HWND window, UINT icon, UINT mouseMessage)
+{
+    g_dispatch.currentIcon = icon;
+    switch (mouseMessage)
+    {
+    case WM_LBUTTONDOWN:
+        SetTimer(window, kHoldTimer, kHoldPeriodMs, nullptr);
+        break;
+    case WM_LBUTTONUP:
+        KillTimer(window, kHoldTimer);
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_CREATE:
+        OnCreate(window);
+        return 0;
+    case WM_PAINT:
+        OnPaint(window);
+        return 0;
+    case WM_DESTROY:
+        OnDestroy(window);
+        return 0;
+    case WM_COMMAND:
+        if (OnCommand(window, LOWORD(wParam)))
+            return 0;
+        break;
+    case WM_TIMER:
+        OnTimer(window, wParam);
+        return 0;
+    case WM_TRAY_NOTIFY:
+        OnTrayNotify(window, static_cast<UINT>(wParam), static_cast<UINT>(lParam));
+        return 0;
+    case WM_UPDATE_ICONS:
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+ATOM RegisterMainWindowClass(HINSTANCE instance)
+{
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIL_NORMAL));
+    windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(IDI_PROGRAM_SMALL));
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = kMainWindowClass;
+    return RegisterClassExA(&windowClass);
+}
+
+HWND CreateMainWindow(HINSTANCE instance, const char* title)
+{
+    return CreateWindowExA(0, kMainWindowClass, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+}
+
+void StopClock()
+{
+    KillTimer(g_mainWindow, kClockTimer);
+}
+
+void StartClock()
+{
+    SetTimer(g_mainWindow, kClockTimer, kClockPeriodMs, nullptr);
+}

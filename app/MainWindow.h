@@ -1,0 +1,44 @@
+// The hidden main window: receives the notification-area callbacks, the timers
+// and every command, whether from the tray menu, an icon or a second start.
+#ifndef QUORBINET_APP_MAINWINDOW_H
+#define QUORBINET_APP_MAINWINDOW_H
+
+#include <windows.h>
+
+constexpr char kMainWindowClass[] = "Quorbinet";
+
+// Messages of the main window.
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 1; // wParam the icon id, lParam the mouse message
+constexpr UINT WM_UPDATE_ICONS = WM_USER + 3;
+
+// Timers of the main window.
+constexpr UINT_PTR kClockTimer = 1;   // every second: checks by the clock, icon update
+constexpr UINT_PTR kHoldTimer = 2;    // left button held on an icon
+constexpr UINT_PTR kRepeatTimer = 99; // notification repeats, every minute
+
+// State that the commands share.
+struct CDispatchState
+{
+    UINT currentIcon = 1;
+    BOOL suspended = FALSE;
+    BOOL optionsOpen = FALSE;  // the options sheet or the About box is open
+    BOOL accountsOpen = FALSE; // the Accounts dialog is open
+    BOOL envelopeShown = FALSE;
+    BOOL firstCheck = TRUE; // handed to every check, which clears it
+    BOOL exiting = FALSE;   // the main window is being destroyed
+};
+
+extern CDispatchState g_dispatch;
+
+// Registers the window class "Quorbinet"; zero on failure.
+ATOM RegisterMainWindowClass(HINSTANCE instance);
+
+// Creates the main window, which runs the start-up sequence before it returns.
+HWND CreateMainWindow(HINSTANCE instance, const char* title);
+
+// Timer 1 is stopped around every check and modal dialog, so that the clock
+// cannot start a second check while a dialog pumps messages.
+void StopClock();
+void StartClock();
+
+#endif

@@ -1,0 +1,36 @@
+// Small window and file helpers used by every dialog and command.
+#ifndef QUORBINET_APP_WINDOWHELPERS_H
+#define QUORBINET_APP_WINDOWHELPERS_H
+
+#include <windows.h>
+
+// The system's wait cursor while on is nonzero, else the standard arrow.
+void SetWaitCursor(BOOL on);
+
+// Where a window centred over reference lands when it is kept inside
+// workArea: a side that sticks out is moved back to the edge it passes. The
+// right and bottom edges are tested first, so a window larger than the work
+// area ends at its right (bottom) edge with its left (top) part outside.
+POINT CentredPosition(const RECT& window, const RECT& reference, const RECT& workArea);
+
+// Moves window to the centre of reference, inside the desktop's work area,
+// keeping its size and z-order.
+void CentreWindow(HWND window, HWND reference);
+
+// Nonzero when a file of that path exists.
+BOOL FileExists(const char* path);
+
+// The open-file dialog. path holds the initial name and receives the choice
+// (at most 256 bytes); filter is a list of description and pattern pairs, each
+// ended by a zero, the list by a second zero. Nonzero when a file was chosen.
+BOOL ChooseFile(HWND owner, const char* title, char* path, const char* filter);
+
+// The folder browser; path (at least MAX_PATH bytes) receives the chosen
+// folder. Nonzero when one was chosen.
+BOOL ChooseFolder(HWND owner, char* path);
+
+// Loads a filter text of the string table ("Programs|*.exe|...|") into buffer
+// as a filter list for ChooseFile, each "|" made a zero.
+const char* LoadFilter(UINT id, char* buffer, int size);
+
+#endif

@@ -1,0 +1,113 @@
+# Shared by the project's commands: the packages they need, the builds, the
+# Wine prefixes and the headless display. Sourced, never run.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+BUILD_ROOT=${QUORBINET_BUILD:-$ROOT/build}
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+# Debian 12 packages: the cross and native toolchains, GoogleTest's sources,
+# Wine (32-bit, with the TLS library SChannel needs) and a headless X server.
+PACKAGES=(cmake make g++ python3 g++-mingw-w64-i686 googletest
+          wine wine32:i386 wine64 libgnutls30:i386 xvfb xauth)
+
+say() { printf '%s\n' "$*" >&2; }
+die() { say "error: $*"; exit 1; }
+
+missing_packages() {
+    local package
+    for package in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+            printf '%s\n' "$package"
+    done
+}
+
+ensure_packages() {
+    local missing
+    missing=$(missing_packages | tr '\n' ' ')
+    [ -z "$missing" ] && return 0
+    local install="dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends $missing"
+    if [ "$(id -u)" -ne 0 ]; then
+        say "Quorbinet needs these packages: $missing"
+        say "Install them as root with:"
+        say "  sudo sh -c '$install'"
+        exit 1
+    fi
+    say "Installing $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    { dpkg --add-architecture i386 && apt-get update -q &&
+        apt-get install -y -q --no-install-recommends $missing; } >"$BUILD_ROOT/apt.log" 2>&1 ||
+        { cat "$BUILD_ROOT/apt.log" >&2; die "package installation failed"; }
+}
+
+# configure_and_build DIR [CMAKE ARGS...]
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S "$ROOT" -B "$dir" "$@" >"$dir.configure.log" 2>&1 ||
+        { cat "$dir.configure.log" >&2; die "configuring $dir failed"; }
+    cmake --build "$dir" -j "$JOBS" >"$dir.build.log" 2>&1 ||
+        { grep -E -B2 -A6 'error|Error' "$dir.build.log" | head -n 80 >&2; die "building $dir failed (see $dir.build.log)"; }
+}
+
+build_windows() {
+    local dir=$1
+    shift
+    configure_and_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686-mingw.cmake" "$@"
+}
+
+# Quiet, hermetic Wine: no debug output, no Mono or Gecko prompts, no desktop
+# entries written into $HOME, no debugger.
+wine_environment() {
+    export WINEPREFIX=$1
+    export WINEARCH=win32
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+}
+
+# A 32-bit prefix with a virtual desktop (fast window changes and a working
+# notification area under Xvfb), no crash dialog and no sound driver.
+ensure_wine_prefix() {
+    local prefix=$1
+    wine_environment "$prefix"
+    [ -f "$prefix/.quorbinet-ready" ] && return 0
+    rm -rf "$prefix"
+    mkdir -p "$prefix"
+    wineboot -i >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; die "creating the Wine prefix failed"; }
+    local settings
+    settings=$(mktemp --suffix=.reg)
+    cat >"$settings" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Audio"=""
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1024x768"
+REG
+    wine regedit /S "$(winepath -w "$settings")" >>"$prefix.log" 2>&1
+    rm -f "$settings"
+    wineserver -w
+    touch "$prefix/.quorbinet-ready"
+}
+
+# Starts Xvfb on a free display and exports DISPLAY; XVFB_PID tells which.
+start_xvfb() {
+    local displayfile
+    displayfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local tries=0
+    while [ ! -s "$displayfile" ]; do
+        tries=$((tries + 1))
+        [ $tries -gt 100 ] && die "Xvfb did not start"
+        sleep 0.05
+    done
+    export DISPLAY=":$(cat "$displayfile")"
+    rm -f "$displayfile"
+}

@@ -1,0 +1,3 @@
+#include "settings/GlobalSettings.h"
+
+CGlobalSettings g_settings;

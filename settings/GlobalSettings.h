@@ -1,0 +1,32 @@
+// The global values kept directly in the settings key, with their defaults.
+#ifndef QUORBINET_SETTINGS_GLOBALSETTINGS_H
+#define QUORBINET_SETTINGS_GLOBALSETTINGS_H
+
+#include <cstdint>
+
+// Log levels, the values of LogOnlyErrors.
+enum LogLevel
+{
+    LogNormal = 0,
+    LogErrorsOnly = 1,
+    LogTroubleshooting = 2,
+};
+
+struct CGlobalSettings
+{
+    std::uint32_t LastPropPage = 0;
+    std::uint32_t ShowEachError = 0;
+    std::uint32_t LogOnlyErrors = LogNormal;
+    std::uint32_t UseVintrel = 1;
+    std::uint32_t VintrelerSize = 0;
+    std::uint32_t VintrelerBlankScreen = 0;
+    std::uint32_t VintrelerOnTop = 0;
+    std::uint32_t VintrelerAction = 1;
+    double VintrelerSpeed = 1.0;
+    std::uint32_t LockMailboxSetup = 0;
+    std::uint32_t DisableExitAndSuspend = 0;
+};
+
+extern CGlobalSettings g_settings;
+
+#endif

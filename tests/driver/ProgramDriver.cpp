@@ -1,0 +1,165 @@
+#include "tests/driver/ProgramDriver.h"
+
+#include <shlwapi.h>
+
+#include <vector>
+
+namespace
+{
+
+const char kSettingsRoot[] = "Software\\Velmarine\\Quorbinet 2.0";
+constexpr DWORD kPollMs = 20;
+
+std::string ProgramPath()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    PathRemoveFileSpecA(path);
+    return std::string(path) + "\\Quorbinet.exe";
+}
+
+// Polls find until it yields a window or the time runs out.
+template <typename Find> HWND PollForWindow(Find find, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;)
+    {
+        if (HWND window = find())
+            return window;
+        if (GetTickCount() - start >= timeoutMs)
+            return nullptr;
+        Sleep(kPollMs);
+    }
+}
+
+struct WindowSearch
+{
+    DWORD processId;
+    const char* className;
+    const char* title; // null: any title
+    const char* text;  // message box text, or null
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM data)
+{
+    WindowSearch& search = *reinterpret_cast<WindowSearch*>(data);
+    char className[64];
+    GetClassNameA(window, className, sizeof className);
+    if (!OwnsWindow(search.processId, window) || lstrcmpA(className, search.className) != 0)
+        return TRUE;
+    if (search.title != nullptr && WindowText(window) != search.title)
+        return TRUE;
+    if (search.text != nullptr && MessageBoxText(window) != search.text)
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+HWND FindProcessWindow(DWORD processId, const char* className, const char* title, const char* text)
+{
+    WindowSearch search{processId, className, title, text, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
+CTestProfile::CTestProfile(const std::string& profileName) : name(profileName)
+{
+    SHDeleteKeyA(HKEY_CURRENT_USER, SettingsKey().c_str());
+}
+
+CTestProfile::~CTestProfile()
+{
+    SHDeleteKeyA(HKEY_CURRENT_USER, SettingsKey().c_str());
+}
+
+std::string CTestProfile::SettingsKey() const
+{
+    return std::string(kSettingsRoot) + "\\" + name;
+}
+
+CProgramRun::CProgramRun(const std::string& arguments)
+{
+    std::string commandLine = "\"" + ProgramPath() + "\" " + arguments;
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        process = PROCESS_INFORMATION{};
+}
+
+CProgramRun::~CProgramRun()
+{
+    if (process.hProcess == nullptr)
+        return;
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+bool CProgramRun::WaitForExit(DWORD* code, DWORD timeoutMs)
+{
+    if (process.hProcess == nullptr || WaitForSingleObject(process.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return false;
+    GetExitCodeProcess(process.hProcess, code);
+    return true;
+}
+
+HWND CProgramRun::WaitForWindow(const char* className, const char* title, DWORD timeoutMs)
+{
+    return PollForWindow([&] { return FindProcessWindow(ProcessId(), className, title, nullptr); }, timeoutMs);
+}
+
+HWND CProgramRun::WaitForMessageBox(const char* text, DWORD timeoutMs)
+{
+    return PollForWindow([&] { return FindProcessWindow(ProcessId(), "#32770", "Quorbinet", text); },
+                         timeoutMs);
+}
+
+HWND CProgramRun::WaitForMainWindow(const CTestProfile& profile)
+{
+    return WaitForWindow("Quorbinet", profile.WindowTitle().c_str());
+}
+
+bool ExitProgram(CProgramRun& run, HWND mainWindow)
+{
+    PostMessageA(mainWindow, WM_COMMAND, 106, 0);
+    DWORD code = 1;
+    return run.WaitForExit(&code) && code == 0;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[1024] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string MessageBoxText(HWND box)
+{
+    // The message of a message box is its static control with id 0xFFFF on
+    // Windows and 100 under Wine.
+    for (int id : {0xFFFF, 100})
+    {
+        if (HWND text = GetDlgItem(box, id))
+            return WindowText(text);
+    }
+    return "";
+}
+
+void AnswerMessageBox(HWND box)
+{
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+bool OwnsWindow(DWORD processId, HWND window)
+{
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    return owner == processId;
+}

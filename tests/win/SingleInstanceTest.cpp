@@ -1,0 +1,66 @@
+// One running copy per settings profile; a second start hands its command to
+// the running copy of its own profile and ends.
+#include "tests/driver/ProgramDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+std::string UniqueName(const char* base)
+{
+    return std::string(base) + std::to_string(GetCurrentProcessId());
+}
+
+} // namespace
+
+TEST(SingleInstanceTest, CommandWordWithoutRunningCopyIsRefused)
+{
+    CTestProfile profile(UniqueName("refused"));
+    CProgramRun start(profile.Argument() + " CheckNow");
+    HWND box = start.WaitForMessageBox("Running copy of Quorbinet not found.");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(FindWindowA("Quorbinet", profile.WindowTitle().c_str()), nullptr);
+    AnswerMessageBox(box);
+    DWORD code = 1;
+    ASSERT_TRUE(start.WaitForExit(&code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(FindWindowA("Quorbinet", profile.WindowTitle().c_str()), nullptr);
+}
+
+TEST(SingleInstanceTest, StartWithoutWordActivatesRunningCopy)
+{
+    CTestProfile profile(UniqueName("activate"));
+    CProgramRun running(profile.Argument());
+    HWND mainWindow = running.WaitForMainWindow(profile);
+    ASSERT_NE(mainWindow, nullptr);
+    EXPECT_FALSE(IsWindowVisible(mainWindow));
+
+    CProgramRun second(profile.Argument());
+    HWND box = second.WaitForMessageBox("Activating previously running copy of Quorbinet.");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), mainWindow);
+    AnswerMessageBox(box);
+    DWORD code = 1;
+    ASSERT_TRUE(second.WaitForExit(&code));
+    EXPECT_EQ(code, 0u);
+
+    EXPECT_TRUE(IsWindow(mainWindow));
+    EXPECT_TRUE(ExitProgram(running, mainWindow));
+}
+
+TEST(SingleInstanceTest, ProfilesRunSideBySide)
+{
+    CTestProfile work(UniqueName("work"));
+    CTestProfile home(UniqueName("home"));
+    CProgramRun workRun(work.Argument());
+    CProgramRun homeRun(home.Argument());
+    HWND workWindow = workRun.WaitForMainWindow(work);
+    HWND homeWindow = homeRun.WaitForMainWindow(home);
+    ASSERT_NE(workWindow, nullptr);
+    ASSERT_NE(homeWindow, nullptr);
+    EXPECT_NE(workWindow, homeWindow);
+    EXPECT_TRUE(ExitProgram(workRun, workWindow));
+    EXPECT_TRUE(IsWindow(homeWindow));
+    EXPECT_TRUE(ExitProgram(homeRun, homeWindow));
+}
