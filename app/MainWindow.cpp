@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/WindowHelpers.h"
 #include "resources/resource.h"
+#include "settings/GlobalSettings.h"
 
 CDispatchState g_dispatch;
 
@@ -17,6 +18,7 @@ void OnCreate(HWND window)
 {
     g_mainWindow = window;
     SetWaitCursor(TRUE);
+    LoadGlobalSettings();
     g_activityLog.Add("Quorbinet started.");
     StartClock();
     SetWaitCursor(FALSE);

@@ -25,8 +25,18 @@ struct CGlobalSettings
     double VintrelerSpeed = 1.0;
     std::uint32_t LockMailboxSetup = 0;
     std::uint32_t DisableExitAndSuspend = 0;
+    // Bounds the connect and every read and write of a mail server connection.
+    std::uint32_t SocketTimeoutSecs = 60;
 };
 
 extern CGlobalSettings g_settings;
+
+#ifdef _WIN32
+// Read once at start-up; written whenever an options page or the log window
+// applies a change. Both also delegate the schedule, notification and icon
+// subtrees to their owners.
+void LoadGlobalSettings();
+void SaveGlobalSettings();
+#endif
 
 #endif

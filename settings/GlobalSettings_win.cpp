@@ -1,0 +1,9 @@
+#include "settings/GlobalSettings.h"
+
+void LoadGlobalSettings()
+{
+}
+
+void SaveGlobalSettings()
+{
+}
