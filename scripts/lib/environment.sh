@@ -39,20 +39,21 @@ ensure_packages() {
         { cat "$BUILD_ROOT/apt.log" >&2; die "package installation failed"; }
 }
 
-# configure_and_build DIR [CMAKE ARGS...]
+# configure_and_build DIR TARGET [CMAKE ARGS...]; TARGET "all" builds everything.
 configure_and_build() {
-    local dir=$1
-    shift
+    local dir=$1 target=$2
+    shift 2
     cmake -S "$ROOT" -B "$dir" "$@" >"$dir.configure.log" 2>&1 ||
         { cat "$dir.configure.log" >&2; die "configuring $dir failed"; }
-    cmake --build "$dir" -j "$JOBS" >"$dir.build.log" 2>&1 ||
+    cmake --build "$dir" --target "$target" -j "$JOBS" >"$dir.build.log" 2>&1 ||
         { grep -E -B2 -A6 'error|Error' "$dir.build.log" | head -n 80 >&2; die "building $dir failed (see $dir.build.log)"; }
 }
 
+# build_windows DIR TARGET [CMAKE ARGS...]
 build_windows() {
-    local dir=$1
-    shift
-    configure_and_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686-mingw.cmake" "$@"
+    local dir=$1 target=$2
+    shift 2
+    configure_and_build "$dir" "$target" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686-mingw.cmake" "$@"
 }
 
 # Quiet, hermetic Wine: no debug output, no Mono or Gecko prompts, no desktop
@@ -110,4 +111,23 @@ start_xvfb() {
     done
     export DISPLAY=":$(cat "$displayfile")"
     rm -f "$displayfile"
+}
+
+# Runs a command with a resolver configuration that names only 127.0.0.1,
+# where nothing answers, so that no test can send a name look-up off this
+# machine; QUORBINET_PRIVATE_RESOLVER=1 tells the tests that need it. Needs a
+# private mount namespace; without one the command runs as it is, and the
+# tests of unknown host names skip themselves.
+run_with_private_resolver() {
+    local conf=$BUILD_ROOT/resolv.conf
+    echo "nameserver 127.0.0.1" >"$conf"
+    local unshare_flags=-m
+    [ "$(id -u)" -ne 0 ] && unshare_flags=-rm
+    if unshare $unshare_flags true 2>/dev/null; then
+        unshare $unshare_flags --propagation private sh -c \
+            'mount --bind "$0" /etc/resolv.conf && QUORBINET_PRIVATE_RESOLVER=1 exec "$@"' "$conf" "$@"
+    else
+        say "No private mount namespace here: tests of unknown host names are skipped."
+        "$@"
+    fi
 }
