@@ -11,16 +11,16 @@
 // CListItem and the untyped pointer the list keeps can be turned back into it.
 class CListItem
 {
-public:
+  public:
     virtual ~CListItem() = default;
 };
 
 class CItemList
 {
-public:
-    // With ownsItems the list deletes its remaining items when it is destroyed;
+  public:
+    // An owning list deletes its remaining items when it is destroyed;
     // each of them must then be a CListItem (or null).
-    explicit CItemList(bool ownsItems = false) : ownsItems(ownsItems) {}
+    explicit CItemList(bool owning = false) : ownsItems(owning) {}
     CItemList(const CItemList&) = delete;
     CItemList& operator=(const CItemList&) = delete;
     ~CItemList();
@@ -41,7 +41,7 @@ public:
     // Frees every node; the items are not deleted.
     void RemoveAll();
 
-private:
+  private:
     friend struct CItemListInspector;
 
     struct CNode

@@ -1,0 +1,133 @@
+// The main window in process: its start-up, commands, timers and shutdown.
+#include "accounts/DialComponent.h"
+#include "app/ActivityLog.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "resources/resource.h"
+
+#include <gtest/gtest.h>
+#include <shlwapi.h>
+
+#include <string>
+
+namespace
+{
+
+class MainWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string profile = "mailbox=MainWindowTest" + std::to_string(GetCurrentProcessId());
+        g_start = ParseCommandLine(profile.c_str());
+        g_dispatch = CDispatchState{};
+        g_activityLog.Clear();
+        g_instance = GetModuleHandleA(nullptr);
+        RegisterMainWindowClass(g_instance); // fails harmlessly when already registered
+        window = CreateMainWindow(g_instance, g_start.windowTitle);
+        ASSERT_NE(window, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (IsWindow(window))
+            DestroyWindow(window);
+        DrainMessages();
+        g_mainWindow = nullptr;
+        SHDeleteKeyA(HKEY_CURRENT_USER, g_start.settingsKey);
+    }
+
+    void Command(UINT id) { SendMessageA(window, WM_COMMAND, id, 0); }
+
+    void TrayNotify(UINT icon, UINT mouseMessage) { SendMessageA(window, WM_TRAY_NOTIFY, icon, mouseMessage); }
+
+    // Whether the timer was running; stops it.
+    bool TimerWasRunning(UINT_PTR timer) { return KillTimer(window, timer) != FALSE; }
+
+    static std::string NewestLine() { return g_activityLog.Newest() ? g_activityLog.Newest()->text : ""; }
+
+    static bool QuitPosted()
+    {
+        MSG message;
+        return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+    }
+
+    static void DrainMessages()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            ;
+    }
+
+    HWND window = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, CreationLogsTheStartAndStartsTheClock)
+{
+    EXPECT_EQ(g_mainWindow, window);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(NewestLine(), "Quorbinet started.");
+    EXPECT_TRUE(TimerWasRunning(kClockTimer));
+}
+
+TEST_F(MainWindowTest, SuspendTogglesAndLogsEachWay)
+{
+    Command(IDM_SUSPEND);
+    EXPECT_TRUE(g_dispatch.suspended);
+    EXPECT_EQ(NewestLine(), "Quorbinet suspended.");
+    Command(IDM_SUSPEND);
+    EXPECT_FALSE(g_dispatch.suspended);
+    EXPECT_EQ(NewestLine(), "Quorbinet un-suspended.");
+}
+
+TEST_F(MainWindowTest, ExitStopsTheClockAndEndsTheLoop)
+{
+    DrainMessages();
+    Command(IDM_EXIT);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(g_dispatch.exiting);
+    EXPECT_TRUE(QuitPosted());
+}
+
+TEST_F(MainWindowTest, OptionsRestartsTheClockAfterwards)
+{
+    ASSERT_TRUE(TimerWasRunning(kClockTimer));
+    Command(IDM_OPTIONS);
+    EXPECT_FALSE(g_dispatch.optionsOpen);
+    EXPECT_TRUE(TimerWasRunning(kClockTimer));
+}
+
+TEST_F(MainWindowTest, TrayCallbackSetsTheCurrentIconAndTheHoldTimer)
+{
+    TrayNotify(7, WM_MOUSEMOVE);
+    EXPECT_EQ(g_dispatch.currentIcon, 7u);
+
+    TrayNotify(3, WM_LBUTTONDOWN);
+    EXPECT_EQ(g_dispatch.currentIcon, 3u);
+    TrayNotify(3, WM_LBUTTONUP);
+    EXPECT_FALSE(TimerWasRunning(kHoldTimer)) << "releasing the button within the second stops the timer";
+
+    TrayNotify(3, WM_LBUTTONDOWN);
+    EXPECT_TRUE(TimerWasRunning(kHoldTimer));
+}
+
+TEST(DialComponentTest, FailedCreationIsLoggedAndTriedAgainAtTheNextNeed)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    g_activityLog.Clear();
+
+    EXPECT_EQ(DialComponent(), nullptr);
+    ASSERT_NE(g_activityLog.Newest(), nullptr);
+    EXPECT_STREQ(g_activityLog.Newest()->text, "Unable to create KVRAS");
+    EXPECT_EQ(g_activityLog.errorFlag, 1);
+
+    g_activityLog.Clear();
+    EXPECT_EQ(DialComponent(), nullptr);
+    ASSERT_NE(g_activityLog.Newest(), nullptr);
+    EXPECT_STREQ(g_activityLog.Newest()->text, "Unable to create KVRAS");
+
+    ReleaseDialComponent(); // nothing was created: nothing to release
+    CoUninitialize();
+}
