@@ -32,28 +32,28 @@ const char kKey[] = "Software\\Velmarine\\Quorbinet 2.0";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineTest,
-    testing::Values(
-        CommandLineCase{"", StartActivate, kKey, "Quorbinet", ""},
-        CommandLineCase{"activate", StartActivate, kKey, "Quorbinet", ""},
-        CommandLineCase{"CheckNow", StartCheckNow, kKey, "Quorbinet", ""},
-        CommandLineCase{"runmail compose", StartCompose, kKey, "Quorbinet", ""},
-        CommandLineCase{"compose runmail", StartCompose, kKey, "Quorbinet", ""},
-        CommandLineCase{"VIEWLOG envelope", StartEnvelope, kKey, "Quorbinet", ""},
-        CommandLineCase{"suspend", StartSuspend, kKey, "Quorbinet", ""},
-        CommandLineCase{"mailbox=work checknow", StartCheckNow, "Software\\Velmarine\\Quorbinet 2.0\\work",
-                        "Quorbinet - work", "work"},
-        CommandLineCase{"checknow MAILBOX=Work", StartCheckNow, "Software\\Velmarine\\Quorbinet 2.0\\Work",
-                        "Quorbinet - Work", "Work"},
-        CommandLineCase{"mailbox=home\tviewlog", StartViewLog, "Software\\Velmarine\\Quorbinet 2.0\\home",
-                        "Quorbinet - home", "home"},
-        // A command word inside the mailbox name counts as well.
-        CommandLineCase{"mailbox=accounts", StartAccounts, "Software\\Velmarine\\Quorbinet 2.0\\accounts",
-                        "Quorbinet - accounts", "accounts"},
-        CommandLineCase{"mailbox=abcdefghijklmnopqrstuvwxy",
-                        StartActivate, "Software\\Velmarine\\Quorbinet 2.0\\abcdefghijklmnopqrstuvwxy",
-                        "Quorbinet - abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrs"},
-        // An empty name selects no profile.
-        CommandLineCase{"mailbox= checknow", StartCheckNow, kKey, "Quorbinet", ""}));
+    testing::Values(CommandLineCase{"", StartActivate, kKey, "Quorbinet", ""},
+                    CommandLineCase{"activate", StartActivate, kKey, "Quorbinet", ""},
+                    CommandLineCase{"CheckNow", StartCheckNow, kKey, "Quorbinet", ""},
+                    CommandLineCase{"runmail compose", StartCompose, kKey, "Quorbinet", ""},
+                    CommandLineCase{"compose runmail", StartCompose, kKey, "Quorbinet", ""},
+                    CommandLineCase{"VIEWLOG envelope", StartEnvelope, kKey, "Quorbinet", ""},
+                    CommandLineCase{"suspend", StartSuspend, kKey, "Quorbinet", ""},
+                    CommandLineCase{"mailbox=work checknow", StartCheckNow,
+                                    "Software\\Velmarine\\Quorbinet 2.0\\work", "Quorbinet - work", "work"},
+                    CommandLineCase{"checknow MAILBOX=Work", StartCheckNow,
+                                    "Software\\Velmarine\\Quorbinet 2.0\\Work", "Quorbinet - Work", "Work"},
+                    CommandLineCase{"mailbox=home\tviewlog", StartViewLog,
+                                    "Software\\Velmarine\\Quorbinet 2.0\\home", "Quorbinet - home", "home"},
+                    // A command word inside the mailbox name counts as well.
+                    CommandLineCase{"mailbox=accounts", StartAccounts,
+                                    "Software\\Velmarine\\Quorbinet 2.0\\accounts", "Quorbinet - accounts",
+                                    "accounts"},
+                    CommandLineCase{"mailbox=abcdefghijklmnopqrstuvwxy", StartActivate,
+                                    "Software\\Velmarine\\Quorbinet 2.0\\abcdefghijklmnopqrstuvwxy",
+                                    "Quorbinet - abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrs"},
+                    // An empty name selects no profile.
+                    CommandLineCase{"mailbox= checknow", StartCheckNow, kKey, "Quorbinet", ""}));
 
 TEST(CommandLineTest, LongMailboxNameIsCutToWhatKeyAndTitleHold)
 {

@@ -23,12 +23,9 @@ TEST_P(FindNoCaseTest, FindsFirstOccurrenceIgnoringCase)
 INSTANTIATE_TEST_SUITE_P(Cases, FindNoCaseTest,
                          testing::Values(FindCase{"CheckNow", "checknow", 0},
                                          FindCase{"mailbox=accounts", "accounts", 8},
-                                         FindCase{"xx ABC abc", "abc", 3},
-                                         FindCase{"", "", -1},
-                                         FindCase{"", "a", -1},
-                                         FindCase{"text", "", 0},
-                                         FindCase{"chec", "check", -1},
-                                         FindCase{"a check", "check", 2}));
+                                         FindCase{"xx ABC abc", "abc", 3}, FindCase{"", "", -1},
+                                         FindCase{"", "a", -1}, FindCase{"text", "", 0},
+                                         FindCase{"chec", "check", -1}, FindCase{"a check", "check", 2}));
 
 TEST(CopyTextTest, CutsToTheTargetAndTerminates)
 {

@@ -1,6 +1,11 @@
 #include "app/WindowHelpers.h"
+#include "resources/resource.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -74,4 +79,93 @@ TEST(FileExistsTest, TellsFilesFromMissingPaths)
     GetModuleFileNameA(nullptr, path, sizeof path);
     EXPECT_TRUE(FileExists(path));
     EXPECT_FALSE(FileExists("C:\\no such folder\\no such file.txt"));
+}
+
+namespace
+{
+
+// Answers the first dialog titled title that this process shows, from another
+// thread, as a user would: the modal dialog blocks the test's own thread.
+class CDialogAnswerer
+{
+public:
+    CDialogAnswerer(const char* dialogTitle, WORD button)
+        : title(dialogTitle), command(button), thread([this] { Answer(); })
+    {
+    }
+    ~CDialogAnswerer() { thread.join(); }
+
+    bool Answered() const { return answered; }
+
+private:
+    void Answer()
+    {
+        for (int tries = 0; tries < 500 && !answered; ++tries)
+        {
+            HWND dialog = FindWindowA("#32770", title);
+            if (dialog != nullptr)
+            {
+                PostMessageA(dialog, WM_COMMAND, command, 0);
+                answered = true;
+            }
+            Sleep(20);
+        }
+    }
+
+    const char* title;
+    WORD command;
+    std::atomic<bool> answered{false};
+    std::thread thread;
+};
+
+} // namespace
+
+TEST(ChooseFileTest, CancelLeavesThePathAsItWas)
+{
+    char path[256] = "C:\\before.txt";
+    BOOL chosen = TRUE;
+    {
+        CDialogAnswerer answerer("Pick a program", IDCANCEL);
+        chosen = ChooseFile(nullptr, "Pick a program", path, "Programs\0*.exe\0");
+    }
+    EXPECT_FALSE(chosen);
+    EXPECT_STREQ(path, "C:\\before.txt");
+}
+
+TEST(ChooseFileTest, OkTakesTheFileNamedInTheDialog)
+{
+    char path[256];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    const std::string program = path;
+    BOOL chosen = FALSE;
+    {
+        CDialogAnswerer answerer("Pick a program", IDOK);
+        chosen = ChooseFile(nullptr, "Pick a program", path, "Programs\0*.exe\0All Files\0*.*\0");
+    }
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(lstrcmpiA(path, program.c_str()), 0) << path;
+}
+
+TEST(ChooseFolderTest, CancelChoosesNothing)
+{
+    char path[MAX_PATH] = "unchanged";
+    BOOL chosen = TRUE;
+    {
+        CDialogAnswerer answerer("Browse for Folder", IDCANCEL);
+        chosen = ChooseFolder(nullptr, path);
+    }
+    EXPECT_FALSE(chosen);
+}
+
+TEST(LoadFilterTest, TurnsTheStringTableTextIntoAFilterList)
+{
+    char buffer[512];
+    const char* filter = LoadFilter(IDS_FILTER_PROGRAMS, buffer, sizeof buffer);
+    const char* expected[] = {"Programs", "*.exe;*.com;*.bat;*.cmd", "All Files", "*.*"};
+    for (const char* part : expected)
+    {
+        EXPECT_STREQ(filter, part);
+        filter += lstrlenA(filter) + 1;
+    }
+    EXPECT_EQ(*filter, '\0') << "the list ends with a second zero";
 }

@@ -1,0 +1,56 @@
+#include "protocols/MessageInfo.h"
+
+#include "app/TextHelpers.h"
+
+#include <cstring>
+#include <new>
+
+CMessageInfo::~CMessageInfo()
+{
+    delete[] uid;
+    delete[] text;
+}
+
+void CMessageInfo::SetAuthor(const char* from)
+{
+    CopyText(author, from, sizeof author);
+}
+
+void CMessageInfo::SetSubject(const char* subjectText)
+{
+    CopyText(subject, subjectText, sizeof subject);
+}
+
+void CMessageInfo::SetReceived(const char* timeStamp)
+{
+    CopyText(received, timeStamp, sizeof received);
+}
+
+void CMessageInfo::SetAccount(const char* name)
+{
+    CopyText(account, name, sizeof account);
+}
+
+void CMessageInfo::SetDate(const char* timeStamp)
+{
+    CopyText(date, timeStamp, sizeof date);
+}
+
+int CMessageInfo::SetUid(const char* id)
+{
+    const std::size_t length = std::strlen(id);
+    char* copy = new (std::nothrow) char[length + 1];
+    if (copy == nullptr)
+        return 0;
+    std::memcpy(copy, id, length + 1);
+    delete[] uid;
+    uid = copy;
+    return 1;
+}
+
+char* CMessageInfo::AllocateText()
+{
+    delete[] text;
+    text = size < 0 ? nullptr : new (std::nothrow) char[static_cast<std::size_t>(size) + 1]();
+    return text;
+}

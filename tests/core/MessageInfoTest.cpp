@@ -1,0 +1,107 @@
+#include "protocols/MessageInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+namespace
+{
+
+static_assert(!std::is_copy_constructible_v<CMessageInfo> && !std::is_copy_assignable_v<CMessageInfo>,
+              "a copy would free uid and text twice");
+static_assert(std::has_virtual_destructor_v<CMessageInfo>);
+
+template <std::size_t size> bool IsAllZero(const char (&field)[size])
+{
+    for (char c : field)
+    {
+        if (c != '\0')
+            return false;
+    }
+    return true;
+}
+
+TEST(MessageInfoTest, StartsEmptyAndNew)
+{
+    const CMessageInfo info;
+    EXPECT_TRUE(IsAllZero(info.author));
+    EXPECT_TRUE(IsAllZero(info.subject));
+    EXPECT_TRUE(IsAllZero(info.date));
+    EXPECT_TRUE(IsAllZero(info.received));
+    EXPECT_TRUE(IsAllZero(info.account));
+    EXPECT_EQ(info.uid, nullptr);
+    EXPECT_EQ(info.text, nullptr);
+    EXPECT_EQ(info.state, 2);
+    EXPECT_EQ(info.previousState, 0);
+    EXPECT_EQ(info.previewed, 0);
+    EXPECT_EQ(info.size, 0);
+}
+
+TEST(MessageInfoTest, TextFieldsKeepWhatTheyHold)
+{
+    const std::string longText(100, 'a');
+    CMessageInfo info;
+    info.SetAuthor(longText.c_str());
+    info.SetSubject(longText.c_str());
+    info.SetReceived(longText.c_str());
+    info.SetAccount(longText.c_str());
+    EXPECT_EQ(std::string(info.author), longText.substr(0, 49));
+    EXPECT_EQ(std::string(info.subject), longText.substr(0, 49));
+    EXPECT_EQ(std::string(info.received), longText.substr(0, 20));
+    EXPECT_EQ(std::string(info.account), longText.substr(0, 60));
+
+    info.SetAuthor("Ann <ann@example.org>");
+    EXPECT_STREQ(info.author, "Ann <ann@example.org>");
+}
+
+TEST(MessageInfoTest, DateDropsTheSeconds)
+{
+    CMessageInfo info;
+    info.SetDate("1998/01/12 09:20:30");
+    EXPECT_STREQ(info.date, "1998/01/12 09:20");
+    info.SetDate("1998/01/12 09:20");
+    EXPECT_STREQ(info.date, "1998/01/12 09:20");
+    info.SetDate("");
+    EXPECT_STREQ(info.date, "");
+}
+
+TEST(MessageInfoTest, UidIsAnOwnedCopy)
+{
+    char id[] = "1234.abc";
+    CMessageInfo info;
+    ASSERT_EQ(info.SetUid(id), 1);
+    id[0] = 'x';
+    EXPECT_STREQ(info.uid, "1234.abc");
+    ASSERT_EQ(info.SetUid(""), 1);
+    EXPECT_STREQ(info.uid, "");
+}
+
+TEST(MessageInfoTest, TextBufferHoldsSizePlusOneBytes)
+{
+    CMessageInfo info;
+    info.size = 5;
+    char* text = info.AllocateText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(info.text, text);
+    EXPECT_STREQ(text, "");
+    std::memcpy(text, "Hello", 6);
+    EXPECT_STREQ(info.text, "Hello");
+
+    info.size = 0;
+    ASSERT_NE(info.AllocateText(), nullptr);
+    EXPECT_STREQ(info.text, "");
+}
+
+TEST(MessageInfoTest, NegativeSizeGivesNoText)
+{
+    CMessageInfo info;
+    info.size = 3;
+    info.AllocateText();
+    info.size = -1;
+    EXPECT_EQ(info.AllocateText(), nullptr);
+    EXPECT_EQ(info.text, nullptr);
+}
+
+} // namespace
