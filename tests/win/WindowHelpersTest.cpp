@@ -86,6 +86,8 @@ namespace
 
 // Answers the first dialog titled title that this process shows, from another
 // thread, as a user would: the modal dialog blocks the test's own thread.
+// Each test gives its dialog a title of its own, since FindWindow sees the
+// dialogs of every process.
 class CDialogAnswerer
 {
 public:
@@ -103,7 +105,10 @@ private:
         for (int tries = 0; tries < 500 && !answered; ++tries)
         {
             HWND dialog = FindWindowA("#32770", title);
-            if (dialog != nullptr)
+            DWORD owner = 0;
+            GetWindowThreadProcessId(dialog, &owner);
+            // Tests run side by side: answer only this process's dialog.
+            if (dialog != nullptr && owner == GetCurrentProcessId())
             {
                 PostMessageA(dialog, WM_COMMAND, command, 0);
                 answered = true;
@@ -139,8 +144,8 @@ TEST(ChooseFileTest, OkTakesTheFileNamedInTheDialog)
     const std::string program = path;
     BOOL chosen = FALSE;
     {
-        CDialogAnswerer answerer("Pick a program", IDOK);
-        chosen = ChooseFile(nullptr, "Pick a program", path, "Programs\0*.exe\0All Files\0*.*\0");
+        CDialogAnswerer answerer("Pick this program", IDOK);
+        chosen = ChooseFile(nullptr, "Pick this program", path, "Programs\0*.exe\0All Files\0*.*\0");
     }
     EXPECT_TRUE(chosen);
     EXPECT_EQ(lstrcmpiA(path, program.c_str()), 0) << path;
