@@ -16,6 +16,9 @@ constexpr std::uint32_t kFirstMoviePlayerSchema = 170;
 constexpr std::uint32_t kOldestSchema = 155;
 constexpr std::uint32_t kCurrentSchema = 200;
 constexpr unsigned kSpeedTextSize = 256;
+// A time-out of 0 would fail every read at once, and one of hours freezes the
+// program as surely as none: a stored value outside this range keeps the default.
+constexpr std::uint32_t kLongestSocketTimeoutSecs = 3600;
 
 void ReadMoviePlayerSettings(HKEY key)
 {
@@ -26,6 +29,13 @@ void ReadMoviePlayerSettings(HKEY key)
     char speed[kSpeedTextSize];
     if (ReadString(key, "VintrelerSpeed", speed, sizeof speed))
         g_settings.VintrelerSpeed = std::atof(speed);
+}
+
+void ReadSocketTimeout(HKEY key)
+{
+    std::uint32_t seconds = 0;
+    if (ReadDword(key, "SocketTimeoutSecs", seconds) && seconds >= 1 && seconds <= kLongestSocketTimeoutSecs)
+        g_settings.SocketTimeoutSecs = seconds;
 }
 
 } // namespace
@@ -41,7 +51,7 @@ void LoadGlobalSettings()
     ReadDword(key, "ShowEachError", g_settings.ShowEachError);
     ReadDword(key, "LogOnlyErrors", g_settings.LogOnlyErrors);
     ReadDword(key, "UseVintrel", g_settings.UseVintrel);
-    ReadDword(key, "SocketTimeoutSecs", g_settings.SocketTimeoutSecs);
+    ReadSocketTimeout(key);
     if (schema < kFirstMoviePlayerSchema)
         g_settings.UseVintrel = 0;
     else

@@ -444,6 +444,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, SchemaTest,
                                          CSchemaCase{"169", 169, false}, CSchemaCase{"170", 170, true},
                                          CSchemaCase{"200", 200, true}));
 
+TEST_F(GlobalSettingsTest, SocketTimeoutOutsideItsRangeKeepsTheDefault)
+{
+    const struct
+    {
+        std::uint32_t stored;
+        std::uint32_t loaded;
+    } cases[] = {{0, 60}, {1, 1}, {3600, 3600}, {3601, 60}, {0xFFFFFFFF, 60}};
+    for (const auto& c : cases)
+    {
+        StoreNumber("SocketTimeoutSecs", c.stored);
+        StartAgain();
+        EXPECT_EQ(g_settings.SocketTimeoutSecs, c.loaded) << "stored " << c.stored;
+    }
+}
+
 TEST_F(GlobalSettingsTest, SpeedTextRoundTrips)
 {
     StoreNumber("Schema", 200);

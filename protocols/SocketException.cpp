@@ -1,0 +1,27 @@
+#include "protocols/SocketException.h"
+
+#include "app/TextHelpers.h"
+
+namespace
+{
+const char* TextOfCode(std::int32_t code)
+{
+    switch (code)
+    {
+    case SocketConnectError:
+        return "Socket Connect Error";
+    case SocketReadError:
+        return "Socket Read Error";
+    case SocketWriteError:
+        return "Socket Write Error";
+    default:
+        return "General Socket Error";
+    }
+}
+} // namespace
+
+CSocketException::CSocketException(std::int32_t errorCode, const char* text) : code(errorCode)
+{
+    const bool hasText = text != nullptr && text[0] != '\0';
+    CopyText(message, hasText ? text : TextOfCode(code), sizeof message);
+}

@@ -1,0 +1,73 @@
+// The system calls under CMailSocket: one implementation per platform
+// (MailSocket_win.cpp, MailSocket_posix.cpp), the logic above them shared in
+// MailSocket.cpp. Sockets are IPv4 TCP streams in non-blocking mode, so that
+// every wait goes through WaitReady and is bounded. Nothing here throws.
+#ifndef QUORBINET_PROTOCOLS_SOCKETSYSTEM_H
+#define QUORBINET_PROTOCOLS_SOCKETSYSTEM_H
+
+#include <cstdint>
+
+namespace SocketSystem
+{
+// Wide enough for a WinSock SOCKET and for a file descriptor.
+using Handle = std::uintptr_t;
+// INVALID_SOCKET on Windows, -1 elsewhere.
+constexpr Handle NoHandle = ~Handle(0);
+
+enum class Status
+{
+    Done,
+    // The operation would block (or, for a connect, is under way): wait, then retry.
+    Pending,
+    Failed,
+};
+
+// How an operation bounded in time ended.
+enum class Outcome
+{
+    Done,
+    TimedOut,
+    Failed,
+};
+
+enum class Readiness
+{
+    Ready,
+    TimedOut,
+    Failed,
+};
+
+enum class Direction
+{
+    Read,
+    Write,
+    // A connect under way; ready when it has succeeded or failed.
+    Connect,
+};
+
+// Starts the library asking for version 1.1; on failure errorNumber is the
+// library's error number.
+bool StartLibrary(int* errorNumber);
+void StopLibrary();
+
+bool OpenStream(Handle* handle);
+void Close(Handle handle);
+
+// IPv4 addresses in network order. LookUpName takes the first address a name
+// lookup finds; ParseDotted reads a dotted address.
+bool LookUpName(const char* host, std::uint32_t* address);
+bool ParseDotted(const char* host, std::uint32_t* address);
+
+Status StartConnect(Handle handle, std::uint32_t address, unsigned short port);
+// After WaitReady(Direction::Connect) reported Ready: did the connect succeed?
+bool ConnectSucceeded(Handle handle);
+
+// Done with count set: bytes moved, a received count of 0 meaning the peer
+// closed the connection.
+Status Receive(Handle handle, char* target, int size, int* count);
+Status Send(Handle handle, const char* bytes, int size, int* count);
+
+Readiness WaitReady(Handle handle, Direction direction, int milliseconds);
+} // namespace SocketSystem
+
+#endif

@@ -1,0 +1,289 @@
+#include "protocols/MailSocket.h"
+
+#include "settings/GlobalSettings.h"
+#include "tests/core/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Ending = CScriptedServer::Ending;
+
+// The sockets library started, and a time-out short enough that a test that
+// goes wrong ends soon.
+class SocketTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(StartWinSock(), 1);
+        savedTimeout = g_settings.SocketTimeoutSecs;
+        g_settings.SocketTimeoutSecs = 10;
+    }
+
+    void TearDown() override
+    {
+        g_settings.SocketTimeoutSecs = savedTimeout;
+        StopWinSock();
+    }
+
+    std::uint32_t savedTimeout = 0;
+};
+
+std::unique_ptr<CMailSocket> ConnectTo(unsigned short port)
+{
+    return std::unique_ptr<CMailSocket>(CMailSocket::Connect("127.0.0.1", port));
+}
+
+template <typename Action> CSocketException SocketExceptionOf(Action action)
+{
+    try
+    {
+        action();
+    }
+    catch (const CSocketException& exception)
+    {
+        return exception;
+    }
+    ADD_FAILURE() << "no CSocketException thrown";
+    return CSocketException(-1, "none thrown");
+}
+
+struct LineCase
+{
+    const char* name;
+    std::vector<std::string> chunks; // sent by the server, which then closes
+    int size;
+    std::vector<std::string> lines; // read before the read that finds the close
+};
+
+std::string NumberedLines(int count)
+{
+    std::string lines;
+    char line[32];
+    for (int i = 0; i < count; ++i)
+    {
+        std::snprintf(line, sizeof line, "line %04d\r\n", i);
+        lines += line;
+    }
+    return lines;
+}
+
+std::vector<std::string> NumberedLineTexts(int count)
+{
+    std::vector<std::string> texts;
+    char line[32];
+    for (int i = 0; i < count; ++i)
+    {
+        std::snprintf(line, sizeof line, "line %04d", i);
+        texts.push_back(line);
+    }
+    return texts;
+}
+
+const LineCase lineCases[] = {
+    {"CrLf", {"+OK\r\n"}, 513, {"+OK"}},
+    {"BareLf", {"+OK\n"}, 513, {"+OK"}},
+    {"CrInsideLineIsDropped", {"A\rB\n"}, 513, {"AB"}},
+    {"EmptyLine", {"\r\n"}, 513, {""}},
+    {"LongLineInPieces",
+     {std::string(600, 'x') + "\r\n"},
+     513,
+     {std::string(512, 'x'), std::string(88, 'x')}},
+    {"PiecesOfSizeMinusOne", {"abcdefg\r\n"}, 4, {"abc", "def", "g"}},
+    {"FullPieceTakesItsLineEnd",
+     {std::string(512, 'x') + "\r\nnext\r\n"},
+     513,
+     {std::string(512, 'x'), "next"}},
+    {"CrAtTheLimitTakesItsLf", {std::string(511, 'x') + "\r\nnext\n"}, 513, {std::string(511, 'x'), "next"}},
+    {"LineEndOfFullPieceInNextSegment",
+     {std::string(512, 'x'), "\r", "\nnext\r\n"},
+     513,
+     {std::string(512, 'x'), "next"}},
+    {"FullPieceThenClose", {std::string(512, 'x')}, 513, {std::string(512, 'x')}},
+    {"LinesInOneSegment", {"one\r\ntwo\n"}, 513, {"one", "two"}},
+    {"LineAcrossSegments", {"+O", "K\r", "\nnext", "\r\n"}, 513, {"+OK", "next"}},
+    {"LinesBeyondOneReadBuffer", {NumberedLines(1000)}, 513, NumberedLineTexts(1000)},
+    {"CloseMidLine", {"+OK partial"}, 513, {}},
+    {"CloseMidSecondLine", {"+OK\r\nhalf a li"}, 513, {"+OK"}},
+};
+
+class ReadLineTest : public SocketTest, public testing::WithParamInterface<LineCase>
+{
+};
+
+TEST_P(ReadLineTest, ReturnsLinesThenFailsOnClose)
+{
+    const LineCase& c = GetParam();
+    CScriptedServer server(c.chunks, Ending::Close);
+    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
+    std::vector<char> buffer(static_cast<std::size_t>(c.size));
+
+    for (const std::string& expected : c.lines)
+    {
+        socket->ReadLine(buffer.data(), c.size);
+        EXPECT_EQ(std::string(buffer.data()), expected);
+    }
+    const CSocketException closed = SocketExceptionOf([&] { socket->ReadLine(buffer.data(), c.size); });
+    EXPECT_EQ(closed.code, SocketReadError);
+    EXPECT_STREQ(closed.message, "Socket Read Error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadLineTest, testing::ValuesIn(lineCases),
+                         [](const testing::TestParamInfo<LineCase>& param) { return param.param.name; });
+
+using ConnectTest = SocketTest;
+
+TEST_F(ConnectTest, ConnectsToDottedAddress)
+{
+    CScriptedServer server({"+OK\r\n"}, Ending::Close);
+    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
+    char line[16];
+    socket->ReadLine(line, sizeof line);
+    EXPECT_STREQ(line, "+OK");
+}
+
+TEST_F(ConnectTest, RefusedConnectNamesServer)
+{
+    const unsigned short port = UnusedLoopbackPort();
+    const CSocketException refused = SocketExceptionOf([&] { ConnectTo(port); });
+    EXPECT_EQ(refused.code, SocketConnectError);
+    EXPECT_STREQ(refused.message, "Call to connect failed: Server 127.0.0.1.");
+}
+
+TEST_F(ConnectTest, UnresolvableHostNamesServer)
+{
+    // Only with a resolver of the test's own: the name must not reach a real
+    // DNS server.
+    if (std::getenv("QUORBINET_PRIVATE_RESOLVER") == nullptr)
+        GTEST_SKIP() << "QUORBINET_PRIVATE_RESOLVER is not set";
+    const CSocketException unknown =
+        SocketExceptionOf([] { delete CMailSocket::Connect("no-such-host.invalid", 110); });
+    EXPECT_EQ(unknown.code, SocketConnectError);
+    EXPECT_STREQ(unknown.message, "Unable to connect to server no-such-host.invalid.");
+}
+
+TEST_F(ConnectTest, UnansweredConnectTimesOut)
+{
+    g_settings.SocketTimeoutSecs = 1;
+    CFullListener listener;
+    std::vector<std::unique_ptr<CMailSocket>> queued;
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        try
+        {
+            queued.push_back(ConnectTo(listener.Port()));
+        }
+        catch (const CSocketException& exception)
+        {
+            EXPECT_EQ(exception.code, SocketConnectError);
+            EXPECT_STREQ(
+                exception.message,
+                "Call to connect failed: Server 127.0.0.1. No answer from the server within 1 second.");
+            return;
+        }
+    }
+    FAIL() << "every connect was answered";
+}
+
+using TimeOutTest = SocketTest;
+
+TEST_F(TimeOutTest, SilentServerTimesOutReadWithTimeOutOfTheCall)
+{
+    CScriptedServer server({}, Ending::Stall);
+    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
+    g_settings.SocketTimeoutSecs = 1;
+    char line[513];
+    const CSocketException silent = SocketExceptionOf([&] { socket->ReadLine(line, sizeof line); });
+    EXPECT_EQ(silent.code, SocketReadError);
+    EXPECT_STREQ(silent.message, "Socket Read Error: no answer from the server within 1 second.");
+}
+
+TEST_F(TimeOutTest, ServerThatStopsReadingTimesOutWrite)
+{
+    CScriptedServer server({}, Ending::Stall, 4096);
+    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
+    g_settings.SocketTimeoutSecs = 1;
+    // Far more than the system buffers of both ends together.
+    const std::string text(32 * 1024 * 1024, 'w');
+    const CSocketException stuck = SocketExceptionOf([&] { socket->WriteText(text.c_str()); });
+    EXPECT_EQ(stuck.code, SocketWriteError);
+    EXPECT_STREQ(stuck.message, "Socket Write Error: the server took no data within 1 second.");
+}
+
+using WriteTest = SocketTest;
+
+TEST_F(WriteTest, WriteLineEndsTextWithCrLf)
+{
+    CScriptedServer server({}, Ending::Record);
+    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
+    socket->WriteText("abc");
+    socket->WriteLine("USER alice");
+    socket->WriteLine("");
+    socket.reset();
+    EXPECT_EQ(server.Received(), "abcUSER alice\r\n\r\n");
+}
+
+TEST_F(WriteTest, LongTextArrivesWhole)
+{
+    std::string text;
+    for (int i = 0; text.size() < 4 * 1024 * 1024; ++i)
+        text += std::to_string(i) + ' ';
+    CScriptedServer server({}, Ending::Record);
+    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
+    socket->WriteText(text.c_str());
+    socket.reset();
+    EXPECT_EQ(server.Received(), text);
+}
+
+TEST_F(WriteTest, WriteToClosedConnectionFails)
+{
+    CScriptedServer server({"bye\r\n"}, Ending::Close);
+    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
+    char line[16];
+    socket->ReadLine(line, sizeof line);
+    EXPECT_THROW(socket->ReadLine(line, sizeof line), CSocketException);
+
+    // The first write after the close can still be taken; the peer's reset
+    // fails a later one.
+    const std::string block(64 * 1024, 'z');
+    const CSocketException failed = SocketExceptionOf(
+        [&]
+        {
+            for (int i = 0; i < 100; ++i)
+                socket->WriteText(block.c_str());
+        });
+    EXPECT_EQ(failed.code, SocketWriteError);
+    EXPECT_STREQ(failed.message, "Socket Write Error");
+}
+TEST(WinSockUsersTest, LibraryStaysStartedUntilLastUserStops)
+{
+    ASSERT_EQ(WinSockUserCount(), 0);
+    EXPECT_EQ(StartWinSock(), 1);
+    EXPECT_EQ(StartWinSock(), 1);
+    EXPECT_EQ(StopWinSock(), 1);
+    EXPECT_EQ(WinSockUserCount(), 1);
+    {
+        CScriptedServer server({"+OK\r\n"}, Ending::Close);
+        std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
+        char line[16];
+        socket->ReadLine(line, sizeof line);
+        EXPECT_STREQ(line, "+OK");
+    }
+    EXPECT_EQ(StopWinSock(), 1);
+    EXPECT_EQ(WinSockUserCount(), 0);
+#ifdef _WIN32
+    // Stopped for real: no socket can be created.
+    const CSocketException stopped = SocketExceptionOf([] { delete CMailSocket::Connect("127.0.0.1", 110); });
+    EXPECT_STREQ(stopped.message, "Socket Connect Error");
+#endif
+    EXPECT_EQ(StopWinSock(), 1);
+    EXPECT_EQ(WinSockUserCount(), 0);
+}
+} // namespace
