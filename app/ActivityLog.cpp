@@ -3,6 +3,7 @@
 #include "app/TextHelpers.h"
 #include "settings/GlobalSettings.h"
 
+#include <cstdio>
 #include <new>
 
 CActivityLog g_activityLog;
@@ -53,4 +54,13 @@ void CActivityLog::AddEntry(const char* text, bool isError)
         view->ShowLine(*entry);
     else if (isError && g_settings.ShowEachError)
         view->Open();
+}
+
+void FormatLogLine(const CLogEntry& entry, char (&line)[kLogLineSize])
+{
+    char stamp[sizeof "YYYY/MM/DD HH:MM"];
+    const std::tm* local = std::localtime(&entry.time);
+    if (local == nullptr || std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M", local) == 0)
+        stamp[0] = '\0';
+    std::snprintf(line, sizeof line, "[%s] %s\r\n", stamp, entry.text);
 }

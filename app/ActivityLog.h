@@ -16,6 +16,13 @@ struct CLogEntry
     CLogEntry* next; // the next older entry
 };
 
+// Room for one line of the window: the stamp, the longest text and the line end.
+constexpr unsigned kLogLineSize =
+    sizeof "[YYYY/MM/DD HH:MM] " - 1 + sizeof CLogEntry::text - 1 + sizeof "\r\n";
+
+// The entry as the log window shows it: "[%Y/%m/%d %H:%M] text\r\n", in local time.
+void FormatLogLine(const CLogEntry& entry, char (&line)[kLogLineSize]);
+
 // What the log needs of the window that shows it. The window half sets one up
 // on Windows; without one, lines are only kept.
 class CActivityLogView
@@ -66,6 +73,14 @@ extern CActivityLog g_activityLog;
 #ifdef _WIN32
 // The log window while it is open, else null.
 HWND ActivityLogWindow();
+
+// Lets g_activityLog update and open its window; called once, before the first
+// error line can be written.
+void AttachLogWindow();
+
+// Where a window of that size opens beside the taskbar (centred on the screen
+// when the taskbar is on no side of it).
+POINT LogWindowPosition(const RECT& screen, const RECT& taskbar, SIZE window);
 #endif
 
 #endif

@@ -17,6 +17,7 @@ constexpr UINT kHoldPeriodMs = 1000;
 void OnCreate(HWND window)
 {
     g_mainWindow = window;
+    AttachLogWindow();
     SetWaitCursor(TRUE);
     LoadGlobalSettings();
     g_activityLog.Add("Quorbinet started.");

@@ -37,4 +37,12 @@
 #define IDM_EXIT 106
 #define IDM_CHECK_ACCOUNT_FIRST 50000
 
+// Activity log window; its Close button is IDCANCEL
+#define IDD_ACTIVITY_LOG 115
+#define IDC_LOG_SHOW_EACH_ERROR 2112
+#define IDC_LOG_CLEAR 2151
+#define IDC_LOG_TEXT 2153
+#define IDC_LOG_COPY 2156
+#define IDC_LOG_HELP 3
+
 #endif
