@@ -135,9 +135,13 @@ bool ExitProgram(CProgramRun& run, HWND mainWindow)
 
 std::string WindowText(HWND window)
 {
-    char text[1024] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
+    // WM_GETTEXT itself: GetWindowText does not ask a control of another
+    // process, such as an edit control, for its text.
+    std::vector<char> text(65536, '\0');
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        kDriverTimeoutMs, &length);
+    return std::string(text.data());
 }
 
 std::string MessageBoxText(HWND box)

@@ -64,3 +64,32 @@ TEST(SingleInstanceTest, ProfilesRunSideBySide)
     EXPECT_TRUE(IsWindow(homeWindow));
     EXPECT_TRUE(ExitProgram(homeRun, homeWindow));
 }
+
+TEST(SingleInstanceTest, CommandReachesOnlyTheCopyOfItsOwnProfile)
+{
+    CTestProfile work(UniqueName("workcmd"));
+    CTestProfile home(UniqueName("homecmd"));
+    CProgramRun workRun(work.Argument());
+    CProgramRun homeRun(home.Argument());
+    HWND workWindow = workRun.WaitForMainWindow(work);
+    HWND homeWindow = homeRun.WaitForMainWindow(home);
+    ASSERT_NE(workWindow, nullptr);
+    ASSERT_NE(homeWindow, nullptr);
+
+    for (const char* word : {" suspend", " viewlog"})
+    {
+        CProgramRun forward(work.Argument() + word);
+        DWORD code = 1;
+        ASSERT_TRUE(forward.WaitForExit(&code));
+        EXPECT_EQ(code, 0u);
+    }
+
+    HWND log = workRun.WaitForWindow("#32770", "Quorbinet Activity Log");
+    ASSERT_NE(log, nullptr);
+    const std::string lines = WindowText(GetDlgItem(log, 2153));
+    EXPECT_NE(lines.find("] Quorbinet suspended.\r\n"), std::string::npos) << lines;
+    EXPECT_EQ(homeRun.WaitForWindow("#32770", "Quorbinet Activity Log", 500), nullptr);
+
+    EXPECT_TRUE(ExitProgram(workRun, workWindow));
+    EXPECT_TRUE(ExitProgram(homeRun, homeWindow));
+}
