@@ -2,19 +2,21 @@
 #ifndef QUORBINET_PROTOCOLS_MESSAGEINFO_H
 #define QUORBINET_PROTOCOLS_MESSAGEINFO_H
 
+#include "settings/ItemList.h"
+
 #include <cstdint>
 
 // One message found on an account's server, kept in the list of known
 // messages, which identifies it by account and uid. The record owns uid and
 // text, both allocated with new[]; it cannot be copied, since two copies
 // would free them twice.
-class CMessageInfo
+class CMessageInfo : public CListItem
 {
   public:
     CMessageInfo() = default;
     CMessageInfo(const CMessageInfo&) = delete;
     CMessageInfo& operator=(const CMessageInfo&) = delete;
-    virtual ~CMessageInfo();
+    ~CMessageInfo() override;
 
     // Each copies as much of the text as its field holds.
     void SetAuthor(const char* from);

@@ -1,0 +1,79 @@
+// The list of every message seen on any account's server, the states that
+// say what each message counts as, and the operations on the list.
+#ifndef QUORBINET_CHECK_MESSAGELIST_H
+#define QUORBINET_CHECK_MESSAGELIST_H
+
+#include "protocols/MessageInfo.h"
+#include "settings/ItemList.h"
+
+#include <cstdint>
+
+// The values of CMessageInfo::state.
+enum MessageState : std::int32_t
+{
+    // A check of its account is running and has not met it yet; once the
+    // check has ended, the message is no longer on the server.
+    MessageUnseen = 0,
+    // Received before the account's LastInbox: unread, but not new.
+    MessageOld = 1,
+    // Received at or after LastInbox, not yet announced.
+    MessageNew = 2,
+    // New, and announced by a notification or acknowledged by a click.
+    MessageAnnounced = 3,
+    // Hidden by the user for the rest of the run; checks and counts leave it alone.
+    MessageHidden = 4,
+    // No longer on the server; removed right after the notification pass.
+    MessageGone = 5,
+};
+
+// The process's known messages, owned by the list and deleted with it; never
+// stored.
+extern CItemList g_messages;
+
+// Every item of the lists the functions below take is a CMessageInfo with its
+// uid set, added through AddMessage. Account names and uids are compared
+// exactly, letter case included; a record is identified by the pair.
+void AddMessage(CItemList& messages, CMessageInfo* message);
+CMessageInfo* MessageAt(const CItemList& messages, std::uint32_t index);
+
+// The state of a record that a check creates for a message met for the first
+// time: old when received is before lastInbox (compared as text), new
+// otherwise, so an empty lastInbox makes every message new.
+std::int32_t StateOfNewRecord(const char* received, const char* lastInbox);
+
+// The state of a record that a check of its account meets again, after
+// MarkAccountUnseen: hidden stays hidden; received before lastInbox makes it
+// old; otherwise a normal check counts it as announced and a quiet one gives
+// back the state it had before the check.
+std::int32_t StateOnRevisit(const CMessageInfo& message, const char* lastInbox, bool quiet);
+
+// What one record in the state adds to the new and to the unread count, 1 or
+// 0; a record that counts as new counts as unread too.
+std::int32_t CountsAsNew(std::int32_t state);
+std::int32_t CountsAsUnread(std::int32_t state);
+
+// The first record of the account with the uid, or null.
+CMessageInfo* FindMessage(const CItemList& messages, const char* account, const char* uid);
+
+// The new and unread counts over the whole list, and over one account's records.
+void CountNewAndUnread(const CItemList& messages, std::int32_t& newCount, std::int32_t& unreadCount);
+void CountForAccount(const CItemList& messages, const char* account, std::int32_t& newCount,
+                     std::int32_t& unreadCount);
+
+// At the start of a check of the account: every record of it that is not
+// hidden saves its state in previousState and becomes unseen.
+void MarkAccountUnseen(CItemList& messages, const char* account);
+
+// Remove and delete every gone record, and every record of the account
+// whatever its state.
+void RemoveGone(CItemList& messages);
+void RemoveAccountMessages(CItemList& messages, const char* account);
+
+// New records become announced; hidden ones become announced again.
+void AcknowledgeNew(CItemList& messages);
+void UnhideAll(CItemList& messages);
+
+// Orders the records by date, newest first; equal dates in no particular order.
+void SortByDate(CItemList& messages);
+
+#endif
