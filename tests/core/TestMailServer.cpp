@@ -1,0 +1,282 @@
+#include "tests/core/TestMailServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char kInfoVariable[] = "QUORBINET_MAILSERVER";
+// Maildir info: ":2," and the message's flag letters.
+const char kFlagsInfo[] = ":2,";
+const char kSeenInfo[] = ":2,S";
+// Dovecot may move a message again while it is being removed.
+const int kRemoveAttempts = 5;
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw std::runtime_error(what);
+}
+
+// A path of the machine the server runs on, as this process reaches it: under
+// Wine through drive Z:, which is the Unix root.
+fs::path HostPath(const std::string& path)
+{
+#ifdef _WIN32
+    return fs::path("Z:" + path);
+#else
+    return fs::path(path);
+#endif
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        Fail("cannot read " + path.string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    out.close();
+    if (!out)
+        Fail("cannot write " + path.string());
+}
+
+std::string WithLfLineEnds(const std::string& text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            result += text[i];
+    }
+    return result;
+}
+
+int ProcessId()
+{
+#ifdef _WIN32
+    return _getpid();
+#else
+    return static_cast<int>(getpid());
+#endif
+}
+
+// A maildir file name, unique as the convention makes it (time, process and
+// delivery count), whose time is later than that of the process's previous
+// one, so that names sort in delivery order.
+std::string UniqueName()
+{
+    using namespace std::chrono;
+    static long long lastMicroseconds = 0;
+    static unsigned deliveries = 0;
+    const long long now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    lastMicroseconds = std::max(now, lastMicroseconds + 1);
+    char name[96];
+    std::snprintf(name, sizeof name, "%lld.M%06lldP%dQ%u.quorbinet-test", lastMicroseconds / 1000000,
+                  lastMicroseconds % 1000000, ProcessId(), ++deliveries);
+    return name;
+}
+
+// The message id in a maildir file name: the name without its info.
+std::string IdOf(const std::string& fileName)
+{
+    return fileName.substr(0, fileName.find(':'));
+}
+
+bool IsValidUserName(const std::string& name)
+{
+    if (name.empty() || name[0] == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+                                  c == '_';
+                       });
+}
+
+unsigned short ParsePort(const std::string& text, const std::string& infoFile)
+{
+    char* end = nullptr;
+    const long port = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || port <= 0 || port > 65535)
+        Fail("bad port \"" + text + "\" in " + infoFile);
+    return static_cast<unsigned short>(port);
+}
+
+} // namespace
+
+CTestMailbox::CTestMailbox(CTestMailUser mailUser, std::string userMaildir)
+    : user(std::move(mailUser)), maildir(std::move(userMaildir))
+{
+}
+
+std::string CTestMailbox::Put(const std::string& message)
+{
+    return Deliver(message, "new", "");
+}
+
+std::string CTestMailbox::PutSeen(const std::string& message)
+{
+    return Deliver(message, "cur", kSeenInfo);
+}
+
+std::string CTestMailbox::Deliver(const std::string& message, const char* folder, const char* info)
+{
+    const std::string name = UniqueName();
+    const fs::path root(maildir);
+    const fs::path written = root / "tmp" / name;
+    WriteFile(written, WithLfLineEnds(message));
+    fs::rename(written, root / folder / (name + info));
+    return name;
+}
+
+bool CTestMailbox::Remove(const std::string& id)
+{
+    for (int attempt = 0; attempt < kRemoveAttempts; ++attempt)
+    {
+        const std::string file = FindFile(id);
+        if (file.empty())
+            return false;
+        std::error_code error;
+        if (fs::remove(file, error))
+            return true;
+    }
+    Fail("cannot remove message " + id + " from " + maildir);
+}
+
+void CTestMailbox::Clear()
+{
+    for (const char* folder : {"tmp", "new", "cur"})
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(maildir) / folder))
+        {
+            std::error_code error;
+            fs::remove(entry.path(), error);
+            if (error && error != std::errc::no_such_file_or_directory)
+                Fail("cannot remove " + entry.path().string() + ": " + error.message());
+        }
+    }
+}
+
+std::vector<std::string> CTestMailbox::Messages() const
+{
+    std::vector<std::string> ids;
+    for (const char* folder : {"new", "cur"})
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(maildir) / folder))
+            ids.push_back(IdOf(entry.path().filename().string()));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::string CTestMailbox::Flags(const std::string& id) const
+{
+    const std::string file = FindFile(id);
+    if (file.empty())
+        Fail("no message " + id + " in " + maildir);
+    const std::string name = fs::path(file).filename().string();
+    const std::size_t info = name.find(kFlagsInfo);
+    return info == std::string::npos ? "" : name.substr(info + sizeof kFlagsInfo - 1);
+}
+
+std::string CTestMailbox::FindFile(const std::string& id) const
+{
+    for (const char* folder : {"new", "cur"})
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(maildir) / folder))
+        {
+            if (IdOf(entry.path().filename().string()) == id)
+                return entry.path().string();
+        }
+    }
+    return "";
+}
+
+CTestMailServer CTestMailServer::FromEnvironment()
+{
+    const char* infoFile = std::getenv(kInfoVariable);
+    if (infoFile == nullptr || *infoFile == '\0')
+        Fail(std::string(kInfoVariable) + " is not set: the test needs the ctest fixture \"mailserver\"");
+    return CTestMailServer(infoFile);
+}
+
+CTestMailServer::CTestMailServer(const std::string& infoFile)
+{
+    std::string pop3, imap;
+    std::ifstream in(HostPath(infoFile));
+    if (!in)
+        Fail("cannot read the mail server's description " + infoFile);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const std::size_t equals = line.find('=');
+        const std::string key = line.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : line.substr(equals + 1);
+        if (key == "HOST")
+            host = value;
+        else if (key == "POP3_PORT")
+            pop3 = value;
+        else if (key == "IMAP_PORT")
+            imap = value;
+        else if (key == "MAIL_ROOT")
+            mailRoot = value;
+        else if (key == "USERS_ROOT")
+            usersRoot = value;
+        else if (key == "USER")
+        {
+            const std::size_t colon = value.find(':');
+            users.push_back(
+                {value.substr(0, colon), colon == std::string::npos ? "" : value.substr(colon + 1)});
+        }
+    }
+    if (host.empty() || mailRoot.empty() || usersRoot.empty())
+        Fail("incomplete mail server description " + infoFile);
+    pop3Port = ParsePort(pop3, infoFile);
+    imapPort = ParsePort(imap, infoFile);
+}
+
+CTestMailbox CTestMailServer::CreateMailbox(const std::string& name, const std::string& password) const
+{
+    if (!IsValidUserName(name))
+        Fail("bad test user name \"" + name + "\"");
+    if (password.find_first_of(":\r\n") != std::string::npos)
+        Fail("a test user's password cannot hold ':' or a line end");
+
+    const fs::path maildir = HostPath(mailRoot + "/" + name);
+    for (const char* folder : {"tmp", "new", "cur"})
+        fs::create_directories(maildir / folder);
+    CTestMailbox mailbox({name, password}, maildir.string());
+    mailbox.Clear();
+
+    // Dovecot's passwd-file for this user alone.
+    const fs::path usersFile = HostPath(usersRoot + "/" + name);
+    const std::string entry = name + ":{PLAIN}" + password + "\n";
+    if (!fs::exists(usersFile))
+        WriteFile(usersFile, entry);
+    else if (ReadFile(usersFile) != entry)
+        Fail("test user " + name + " exists with another password");
+    return mailbox;
+}

@@ -1,0 +1,92 @@
+// The tests' mail server, a private Dovecot that the ctest fixture
+// "mailserver" starts on 127.0.0.1 (tests/servers/dovecot/instance), and the
+// mailboxes that tests fill and empty behind its back: writing a message into
+// a maildir is mail arriving, removing its file is mail removed by another
+// client. Works natively and under Wine, where the server's Unix paths are
+// reached through drive Z:.
+//
+// Tests run side by side: each one creates a mailbox of its own, with a user
+// name no other test uses.
+#ifndef QUORBINET_TESTS_CORE_TESTMAILSERVER_H
+#define QUORBINET_TESTS_CORE_TESTMAILSERVER_H
+
+#include <string>
+#include <vector>
+
+struct CTestMailUser
+{
+    std::string name;
+    std::string password;
+};
+
+// One user's maildir. Every operation throws std::runtime_error when the file
+// system refuses.
+class CTestMailbox
+{
+  public:
+    CTestMailbox(CTestMailUser user, std::string maildir);
+
+    const std::string& User() const { return user.name; }
+    const std::string& Password() const { return user.password; }
+
+    // Delivers a message as a mail transfer agent does (written to tmp/, then
+    // moved to new/) and returns its id, the file name Dovecot keeps when it
+    // moves the message on. Line ends may be LF or CR LF; the file gets LF, as
+    // maildir wants, and the server sends CR LF. Messages delivered one after
+    // the other sort, and so are numbered by the server, in delivery order.
+    std::string Put(const std::string& message);
+    // The same, straight into cur/ with the \Seen flag: a message that another
+    // client has read.
+    std::string PutSeen(const std::string& message);
+    // Removes the message wherever the server has moved it; false when it is
+    // gone already.
+    bool Remove(const std::string& id);
+    void Clear();
+    // The ids of the messages in the mailbox, in delivery order.
+    std::vector<std::string> Messages() const;
+    // The message's maildir flag letters, as the server keeps them ("S" for
+    // \Seen, "T" for \Deleted, ...; "" for none); throws when there is no such
+    // message.
+    std::string Flags(const std::string& id) const;
+
+  private:
+    std::string Deliver(const std::string& message, const char* folder, const char* info);
+    // The message's file, or "" when there is none.
+    std::string FindFile(const std::string& id) const;
+
+    CTestMailUser user;
+    std::string maildir;
+};
+
+class CTestMailServer
+{
+  public:
+    // Reads the server's description, whose path the fixture puts into the
+    // environment variable QUORBINET_MAILSERVER; throws std::runtime_error
+    // when the variable or the file is missing or incomplete.
+    static CTestMailServer FromEnvironment();
+    explicit CTestMailServer(const std::string& infoFile);
+
+    const std::string& Host() const { return host; }
+    unsigned short Pop3Port() const { return pop3Port; }
+    unsigned short ImapPort() const { return imapPort; }
+    // Ready-made users, shared by every test: for logging in, never for mail.
+    const std::vector<CTestMailUser>& Users() const { return users; }
+
+    // A user of the test's own with an empty mailbox, whose login the server
+    // accepts from now on. The name takes lower-case letters, digits, '.', '-'
+    // and '_'; the password anything but ':' and line ends. Creating a mailbox
+    // again empties it; its password must stay the same (the server would
+    // miss a change within the same second).
+    CTestMailbox CreateMailbox(const std::string& name, const std::string& password) const;
+
+  private:
+    std::string host;
+    unsigned short pop3Port = 0;
+    unsigned short imapPort = 0;
+    std::string mailRoot;
+    std::string usersRoot;
+    std::vector<CTestMailUser> users;
+};
+
+#endif
