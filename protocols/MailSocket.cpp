@@ -135,25 +135,28 @@ void CMailSocket::ReadLine(char* buffer, int size)
         if (byte == '\n')
         {
             buffer[stored] = '\0';
+            lineEnded = true;
             return;
         }
         if (byte != '\r')
             buffer[stored++] = byte;
     }
     buffer[stored] = '\0';
-    TakeLineEndOfFullPiece();
+    lineEnded = TakeLineEndOfFullPiece();
 }
 
 // A piece that filled the buffer and is followed at once by its line end is
 // the whole line: the line end goes with it. Left for the next call, it would
 // come back as an empty line, which the protocols read as the end of a header
-// block.
-void CMailSocket::TakeLineEndOfFullPiece()
+// block. True when the line end was taken.
+bool CMailSocket::TakeLineEndOfFullPiece()
 {
     if (PeekByte() == '\r')
         ++readStart;
-    if (PeekByte() == '\n')
-        ++readStart;
+    if (PeekByte() != '\n')
+        return false;
+    ++readStart;
+    return true;
 }
 
 char CMailSocket::NextByte()

@@ -30,6 +30,9 @@ class CMailSocket
     // Throws code 1 when the connection fails or closes, the line's bytes so
     // far being lost.
     void ReadLine(char* buffer, int size);
+    // Whether the last ReadLine returned the end of its line; false when the
+    // line goes on in the next piece.
+    bool EndedLine() const { return lineEnded; }
     // Sends all of text; throws code 2.
     void WriteText(const char* text);
     // Sends text and CR LF; throws code 2.
@@ -40,7 +43,7 @@ class CMailSocket
 
     char NextByte();
     char PeekByte();
-    void TakeLineEndOfFullPiece();
+    bool TakeLineEndOfFullPiece();
     SocketSystem::Outcome FillReadBuffer(unsigned seconds);
     void Send(const char* bytes, std::size_t length);
 
@@ -49,6 +52,7 @@ class CMailSocket
     char readBuffer[4096];
     int readStart = 0;
     int readEnd = 0;
+    bool lineEnded = true;
 };
 
 // Counted: the first start starts the library, the last stop stops it.

@@ -22,6 +22,12 @@
 #define IDS_FILTER_PROGRAMS 27
 #define IDS_FILTER_MEDIA 28
 
+// Menu 103 and the indexes of its popups
+#define IDM_POPUPS 103
+#define POPUP_CONTEXT_MENU 0
+#define POPUP_SPECIAL_PARAMS 1
+#define POPUP_ENVELOPE_COMMANDS 2
+
 // Commands of the main window
 #define IDM_RUN_MAIL_PROGRAM 40001
 #define IDM_COMPOSE_MESSAGE 40002
@@ -36,6 +42,24 @@
 #define IDM_HELP_TOPICS 304
 #define IDM_EXIT 106
 #define IDM_CHECK_ACCOUNT_FIRST 50000
+
+// Parameters of a notification text ("SpecialParams")
+#define IDM_PARAM_AUTHOR 40009
+#define IDM_PARAM_SUBJECT 40010
+#define IDM_PARAM_DATE 40011
+#define IDM_PARAM_PERCENT 40013
+#define IDM_PARAM_TEXT 40025
+#define IDM_PARAM_ACCOUNT 40026
+
+// Commands of the envelope window ("EnvelopeCommands")
+#define IDM_ENVELOPE_IGNORE_AUTHOR 40017
+#define IDM_ENVELOPE_IGNORE_SUBJECT 40018
+#define IDM_ENVELOPE_ADD_RULE 40019
+#define IDM_ENVELOPE_DELETE 40020
+#define IDM_ENVELOPE_HIDE 40021
+#define IDM_ENVELOPE_REPLY 40022
+#define IDM_ENVELOPE_FORWARD 40023
+#define IDM_ENVELOPE_UNHIDE_ALL 40029
 
 // Activity log window; its Close button is IDCANCEL
 #define IDD_ACTIVITY_LOG 115

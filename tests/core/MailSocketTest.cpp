@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -137,6 +138,44 @@ TEST_P(ReadLineTest, ReturnsLinesThenFailsOnClose)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadLineTest, testing::ValuesIn(lineCases),
                          [](const testing::TestParamInfo<LineCase>& param) { return param.param.name; });
+
+struct PieceCase
+{
+    const char* name;
+    std::string sent;
+    std::vector<std::pair<std::string, bool>> pieces; // text, whether it ended its line
+};
+
+class EndedLineTest : public SocketTest, public testing::WithParamInterface<PieceCase>
+{
+};
+
+TEST_P(EndedLineTest, TellsWhetherThePieceEndedItsLine)
+{
+    CScriptedServer server({GetParam().sent}, Ending::Close);
+    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
+    char buffer[513];
+    for (const auto& [text, ended] : GetParam().pieces)
+    {
+        socket->ReadLine(buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer), text);
+        EXPECT_EQ(socket->EndedLine(), ended) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndedLineTest,
+                         testing::Values(PieceCase{"ShortLine", "ab\r\n", {{"ab", true}}},
+                                         PieceCase{
+                                             "LongLine",
+                                             std::string(600, 'x') + "\r\n",
+                                             {{std::string(512, 'x'), false}, {std::string(88, 'x'), true}}},
+                                         PieceCase{"FullPieceWithItsLineEnd",
+                                                   std::string(512, 'x') + "\r\nnext\r\n",
+                                                   {{std::string(512, 'x'), true}, {"next", true}}},
+                                         PieceCase{"FullPieceThenBareCr",
+                                                   std::string(512, 'x') + "\rmore\n",
+                                                   {{std::string(512, 'x'), false}, {"more", true}}}),
+                         [](const testing::TestParamInfo<PieceCase>& param) { return param.param.name; });
 
 using ConnectTest = SocketTest;
 

@@ -157,7 +157,7 @@ void CScriptedServer::Serve()
     const NativeSocket connection = accept(Native(listener), nullptr, nullptr);
     if (connection == NoSocket)
         return;
-    if (ending == Ending::Record)
+    if (ending == Ending::Record || ending == Ending::Hangup)
         Converse(connection);
     else
         SendScript(connection);
@@ -182,7 +182,8 @@ void CScriptedServer::Converse(std::uintptr_t connection)
     if (next < script.size())
         SendAll(Native(connection), script[next++]);
     char chunk[4096];
-    while (WaitReadable(Native(connection), WaitMilliseconds))
+    while (!(ending == Ending::Hangup && next == script.size()) &&
+           WaitReadable(Native(connection), WaitMilliseconds))
     {
         const int count = recv(Native(connection), chunk, sizeof chunk, 0);
         if (count <= 0)

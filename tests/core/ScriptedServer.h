@@ -31,6 +31,9 @@ class CScriptedServer
         // Send the script, then keep the connection open, reading nothing,
         // until the server is destroyed.
         Stall,
+        // As Record, but close the connection as soon as the last chunk is
+        // sent: a server that drops the client in the middle of a reply.
+        Hangup,
     };
 
     // receiveBufferBytes, when nonzero, shrinks the accepted connection's

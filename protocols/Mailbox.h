@@ -1,0 +1,54 @@
+// The interface through which the check run, the preview and delete on the
+// server read any mailbox, and the base of the readers that reach theirs over
+// a socket (POP3, IMAP4).
+#ifndef QUORBINET_PROTOCOLS_MAILBOX_H
+#define QUORBINET_PROTOCOLS_MAILBOX_H
+
+#include "protocols/ProtocolSession.h"
+
+// The sizes of the buffers that callers hand to FetchNextHeader.
+constexpr int kUidSize = 512;
+constexpr int kAuthorSize = 512;
+constexpr int kSubjectSize = 512;
+constexpr int kDateSize = 32;
+
+// An opened mailbox, walked one message at a time. A message is known by its
+// uid: the text by which later checks recognise it, and which FetchText,
+// DeleteMessage and IsUnread take.
+class CMailbox
+{
+  public:
+    virtual ~CMailbox() = default;
+
+    // With *start nonzero, clears it and returns the first message; otherwise
+    // the next one. Fills all five outputs (what the server does not give
+    // stays empty, or takes the reader's default text, and size 0); date is a
+    // time stamp "%Y/%m/%d %H:%M:%S" or empty. The buffers hold kUidSize,
+    // kAuthorSize, kSubjectSize and kDateSize bytes. Nonzero while a message
+    // was returned; 0 at the end of the mailbox or on failure.
+    virtual int FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date,
+                                int* size) = 0;
+    // The message's body, at most maxLines lines of it, into text, which holds
+    // size bytes. Nonzero on success.
+    virtual int FetchText(int maxLines, const char* uid, char* text, int size) = 0;
+    // Nonzero when the server deleted the message.
+    virtual int DeleteMessage(const char* uid) = 0;
+    // 0 when the check is to pass the message over as read.
+    virtual int IsUnread(const char* uid) { return 1; }
+};
+
+// A mailbox reached over a socket. Its account sets logTraffic, logs in,
+// hands out the CMailbox side and deletes the session, which logs out.
+class CMailboxSession : public CProtocolSession, public CMailbox
+{
+  public:
+    // Throws CSocketException when the server cannot be reached, and
+    // CMessageException when it refuses the login.
+    virtual void Login(const char* host, unsigned short port, const char* user, const char* password) = 0;
+    // Ends the session on the server, if connected, and disconnects, even when
+    // the server cannot be told (the exception then still reaches the caller).
+    virtual void Logout() = 0;
+    virtual long MessageCount() = 0;
+};
+
+#endif

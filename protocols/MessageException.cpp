@@ -1,0 +1,33 @@
+#include "protocols/MessageException.h"
+
+#include "app/TextHelpers.h"
+
+namespace
+{
+const char* TextOfCode(std::int32_t code)
+{
+    switch (code)
+    {
+    case Pop3LoginError:
+        return "POP3 Login Error";
+    case GeneralPop3Error:
+        return "General POP3 Error";
+    case Imap4LoginError:
+        return "IMap4 Login Error";
+    case GeneralImap4Error:
+        return "General IMap4 Error";
+    case MapiLoginError:
+        return "Mapi Login Error";
+    case GeneralMapiError:
+        return "General Mapi Error";
+    default:
+        return "Unknown Error";
+    }
+}
+} // namespace
+
+CMessageException::CMessageException(std::int32_t errorCode, const char* text) : code(errorCode)
+{
+    const bool hasText = text != nullptr && text[0] != '\0';
+    CopyText(message, hasText ? text : TextOfCode(code), sizeof message);
+}

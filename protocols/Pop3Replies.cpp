@@ -1,0 +1,212 @@
+#include "protocols/Pop3Replies.h"
+
+#include "app/TextHelpers.h"
+#include "protocols/HeaderDate.h"
+#include "protocols/Mailbox.h"
+
+#include <cassert>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+static_assert(kDateSize >= static_cast<int>(kTimeStampSize), "a header date must fit its buffer");
+
+namespace
+{
+bool IsSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+const char* SkipSpace(const char* text)
+{
+    while (IsSpace(*text))
+        ++text;
+    return text;
+}
+
+// The text after name and the white space that follows it, when line begins
+// with name in any letter case; otherwise null.
+const char* HeaderValue(const char* line, const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    return strncasecmp(line, name, length) == 0 ? SkipSpace(line + length) : nullptr;
+}
+
+// The number at the start of text, as "%ld" reads it; false when there is none.
+bool LeadingNumber(const char* text, long* number, const char** end)
+{
+    char* after = nullptr;
+    *number = std::strtol(text, &after, 10);
+    *end = after;
+    return after != text;
+}
+
+long LeadingNumberOrZero(const char* text)
+{
+    long number = 0;
+    const char* end = nullptr;
+    return LeadingNumber(text, &number, &end) ? number : 0;
+}
+} // namespace
+
+bool IsPositiveReply(const char* reply)
+{
+    return strncasecmp(reply, "+OK", 3) == 0;
+}
+
+const char* ReplyArguments(const char* reply)
+{
+    return std::strlen(reply) >= 4 ? reply + 4 : "";
+}
+
+long ParseMessageCount(const char* reply)
+{
+    return LeadingNumberOrZero(ReplyArguments(reply));
+}
+
+std::int32_t ParseMessageSize(const char* reply)
+{
+    const long size = LeadingNumberOrZero(ReplyArguments(reply));
+    if (size > INT32_MAX)
+        return INT32_MAX;
+    if (size < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<std::int32_t>(size);
+}
+
+bool ParseUidlLine(const char* line, long* number, char* id, int idSize)
+{
+    assert(idSize >= 1);
+    const char* end = nullptr;
+    if (!LeadingNumber(line, number, &end))
+        return false;
+    const char* idStart = SkipSpace(end);
+    std::size_t idLength = 0;
+    while (idStart[idLength] != '\0' && !IsSpace(idStart[idLength]))
+        ++idLength;
+    if (idLength == 0)
+        return false;
+    if (idLength > static_cast<std::size_t>(idSize - 1))
+        idLength = static_cast<std::size_t>(idSize - 1);
+    std::memcpy(id, idStart, idLength);
+    id[idLength] = '\0';
+    return true;
+}
+
+bool ParseMessageNumber(const char* text, long* number)
+{
+    if (text[0] < '1' || text[0] > '9')
+        return false;
+    long value = 0;
+    for (const char* digit = text; *digit != '\0'; ++digit)
+    {
+        if (*digit < '0' || *digit > '9')
+            return false;
+        const int d = *digit - '0';
+        if (value > (LONG_MAX - d) / 10)
+            return false;
+        value = value * 10 + d;
+    }
+    *number = value;
+    return true;
+}
+
+bool IsEndOfResponse(const CResponsePiece& piece)
+{
+    return piece.startsLine && piece.endsLine && std::strcmp(piece.text, ".") == 0;
+}
+
+const char* Unstuffed(const char* line)
+{
+    return line[0] == '.' && line[1] == '.' ? line + 1 : line;
+}
+
+void ReadHeaderLine(const char* line, const CMessageHeaders& headers)
+{
+    if (const char* subject = HeaderValue(line, "Subject:"))
+        CopyText(headers.subject, subject, kSubjectSize);
+    else if (const char* author = HeaderValue(line, "From:"))
+        CopyText(headers.author, author, kAuthorSize);
+    else if (const char* date = HeaderValue(line, "Date:"))
+        ConvertHeaderDate(headers.date, date);
+}
+
+CUidSearch::CUidSearch(const char* wantedUid) : uid(wantedUid)
+{
+    uidIsNumber = ParseMessageNumber(wantedUid, &uidNumber);
+}
+
+void CUidSearch::AddLine(const char* line)
+{
+    long number = 0;
+    char id[kUidSize];
+    if (!ParseUidlLine(line, &number, id, sizeof id))
+        return;
+    if (strcasecmp(id, uid) == 0)
+    {
+        idMatched = true;
+        idMatch = number;
+    }
+    else if (uidIsNumber && number == uidNumber)
+    {
+        numberMatched = true;
+        numberMatch = number;
+    }
+}
+
+bool CUidSearch::Result(long* number) const
+{
+    if (idMatched)
+        *number = idMatch;
+    else if (numberMatched)
+        *number = numberMatch;
+    return idMatched || numberMatched;
+}
+
+CMessageTextCollector::CMessageTextCollector(char* text, int size) : out(text), capacity(size)
+{
+    assert(size >= 1);
+    out[0] = '\0';
+}
+
+void CMessageTextCollector::Add(const CResponsePiece& piece)
+{
+    if (!inBody)
+    {
+        inBody = piece.startsLine && piece.endsLine && piece.text[0] == '\0';
+        return;
+    }
+    if (truncated)
+        return;
+    const std::size_t pieceLength = std::strlen(piece.text);
+    // Room is kept for a line end and the terminator, also after a piece
+    // that continues its line, so that a later line end always fits.
+    if (pieceLength + static_cast<std::size_t>(length) + 2 >= static_cast<std::size_t>(capacity))
+    {
+        truncated = true;
+        return;
+    }
+    Append(piece.text, static_cast<int>(pieceLength));
+    if (piece.endsLine)
+        Append("\r\n", 2);
+}
+
+void CMessageTextCollector::Finish()
+{
+    const int markerLength = sizeof kTruncationMarker - 1;
+    if (!truncated || capacity < markerLength + 1)
+        return;
+    if (length > capacity - markerLength - 1)
+        length = capacity - markerLength - 1;
+    Append(kTruncationMarker, markerLength);
+}
+
+void CMessageTextCollector::Append(const char* piece, int pieceLength)
+{
+    std::memcpy(out + length, piece, static_cast<std::size_t>(pieceLength));
+    length += pieceLength;
+    out[length] = '\0';
+}

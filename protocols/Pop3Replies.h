@@ -1,0 +1,116 @@
+// The pure half of the POP3 session: the tests and numbers of status replies,
+// the lines of a multi-line response, the header lines of a message walk, the
+// search of a uid in a UIDL listing and the collecting of a message's text.
+// None of it touches a socket.
+#ifndef QUORBINET_PROTOCOLS_POP3REPLIES_H
+#define QUORBINET_PROTOCOLS_POP3REPLIES_H
+
+#include <cstdint>
+
+// A reply whose first three characters are "+OK", in any letter case.
+bool IsPositiveReply(const char* reply);
+
+// What a status reply carries after "+OK" and a blank: the reply from its
+// fifth character, or "" when it is shorter.
+const char* ReplyArguments(const char* reply);
+
+// The first number of a STAT reply, "+OK 2 320"; 0 when there is none.
+long ParseMessageCount(const char* reply);
+
+// The octet count of a TOP or RETR reply, "+OK 1120 octets"; 0 when there is
+// none.
+std::int32_t ParseMessageSize(const char* reply);
+
+// A line of a UIDL listing, or the arguments of a one-message UIDL reply:
+// "%ld %s", the message number and its unique id, which is cut to idSize - 1
+// characters. False when either is missing.
+bool ParseUidlLine(const char* line, long* number, char* id, int idSize);
+
+// A message number written as the walk writes the uid of a message that the
+// server gives no id for: decimal digits without a leading zero. False for
+// any other text, and for a number beyond the range of long.
+bool ParseMessageNumber(const char* text, long* number);
+
+// One piece of a line of a multi-line response. The socket returns a line
+// longer than the session's line buffer in pieces; only a piece that starts
+// its line can be the terminator or carry a header name or a stuffing dot.
+struct CResponsePiece
+{
+    const char* text;
+    bool startsLine;
+    bool endsLine;
+};
+
+// The line of one dot that ends a multi-line response.
+bool IsEndOfResponse(const CResponsePiece& piece);
+
+// The line as the message has it: a leading dot that the server doubled
+// ("..") taken off again.
+const char* Unstuffed(const char* line);
+
+// Where the header lines of a message walk go: buffers of kAuthorSize,
+// kSubjectSize and kDateSize bytes.
+struct CMessageHeaders
+{
+    char* author;
+    char* subject;
+    char* date;
+};
+
+// "From:", "Subject:" (both copied after the white space that follows the
+// colon) and "Date:" (converted into a time stamp), names in any letter case;
+// other lines change nothing. A later line of a name replaces an earlier one.
+void ReadHeaderLine(const char* line, const CMessageHeaders& headers);
+
+// Finds the message number of a uid in the lines of a UIDL listing. A line
+// whose id equals the uid (in any letter case) matches; when none does, a line
+// whose number the uid is, as ParseMessageNumber reads it, matches. Of several
+// matches the last counts. So a message number stands for a message that the
+// server gave no id for, but never takes the place of an id that was found.
+class CUidSearch
+{
+  public:
+    explicit CUidSearch(const char* wantedUid);
+
+    void AddLine(const char* line);
+    // False when no line matched.
+    bool Result(long* number) const;
+
+  private:
+    const char* uid;
+    bool uidIsNumber = false;
+    long uidNumber = 0;
+    bool idMatched = false;
+    long idMatch = 0;
+    bool numberMatched = false;
+    long numberMatch = 0;
+};
+
+// Collects the text of a message from the pieces of its response into a
+// buffer of size bytes (size >= 1), which is emptied at once. The header, up
+// to and including the first empty line, is skipped; each body line follows
+// with CR LF while it fits with room for the terminator. The first piece that
+// does not fit ends the collecting; Finish then puts the truncation marker
+// after the kept text, cutting the text back as far as the marker needs.
+class CMessageTextCollector
+{
+  public:
+    CMessageTextCollector(char* text, int size);
+
+    void Add(const CResponsePiece& piece);
+    void Finish();
+
+  private:
+    void Append(const char* piece, int length);
+
+    char* out;
+    int capacity;
+    int length = 0;
+    bool inBody = false;
+    bool truncated = false;
+};
+
+// What a truncated text ends with.
+constexpr char kTruncationMarker[] = "\r\n----message truncated----\r\n";
+
+#endif

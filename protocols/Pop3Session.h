@@ -1,0 +1,52 @@
+// The POP3 reader of a POP3 account's mailbox.
+#ifndef QUORBINET_PROTOCOLS_POP3SESSION_H
+#define QUORBINET_PROTOCOLS_POP3SESSION_H
+
+#include "protocols/Mailbox.h"
+
+// Every command is formatted into line and sent with SendCommand, every reply
+// read with ReadReply, so the whole traffic is logged when logTraffic is set;
+// the password alone is logged masked, as "PASS ****".
+//
+// A status reply that cannot be read counts as negative: the operation then
+// reports failure (FetchNextHeader ends the walk). A failure while the lines of
+// a multi-line response are read, and any failure to send, throws
+// CSocketException to the caller.
+//
+// IsUnread keeps the default answer 1: POP3 has no read flag.
+class CPop3Session : public CMailboxSession
+{
+  public:
+    CPop3Session() = default;
+    // Logs out; a server that cannot be told is ignored.
+    ~CPop3Session() override;
+
+    // Refuses a user name or password holding CR or LF, which would end the
+    // command early and let the rest pass for commands of its own, with
+    // CMessageException code 1 before connecting.
+    void Login(const char* host, unsigned short port, const char* user, const char* password) override;
+    void Logout() override;
+    long MessageCount() override;
+
+    // A message that the server gives no unique id for has its number as uid.
+    // The walk position belongs to the session, so that sessions walked at
+    // the same time do not disturb each other.
+    int FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date, int* size) override;
+    // Returns 0 at once when size is below 1.
+    int FetchText(int maxLines, const char* uid, char* text, int size) override;
+    // The deletion takes effect when Logout sends QUIT.
+    int DeleteMessage(const char* uid) override;
+
+  private:
+    void SendFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool ReadPositiveReply();
+    void SendPassword(const char* password);
+    void UniqueId(long number, char* uid);
+    bool FindMessageNumber(const char* uid, long* number);
+    bool RequestMessage(long number, long bodyLines, int* size);
+
+    long walkCount = 0;
+    long walkNumber = 0;
+};
+
+#endif

@@ -1,0 +1,290 @@
+#include "protocols/Pop3Replies.h"
+
+#include "protocols/HeaderDate.h"
+#include "protocols/Mailbox.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A copy of text in a buffer of exactly its size, so that the sanitizers see
+// a read past its terminator.
+std::vector<char> Exact(const std::string& text)
+{
+    std::vector<char> copy(text.begin(), text.end());
+    copy.push_back('\0');
+    return copy;
+}
+
+TEST(StatusReplyTest, PositiveWhenItStartsWithOkInAnyCase)
+{
+    for (const char* positive : {"+OK", "+ok", "+Ok 2 320", "+OKAY"})
+        EXPECT_TRUE(IsPositiveReply(positive)) << positive;
+    for (const char* negative : {"-ERR", "+O", "", " +OK", "OK"})
+        EXPECT_FALSE(IsPositiveReply(negative)) << negative;
+}
+
+struct NumberCase
+{
+    const char* reply;
+    long count;
+    std::int32_t size;
+};
+
+class ReplyNumberTest : public testing::TestWithParam<NumberCase>
+{
+};
+
+TEST_P(ReplyNumberTest, ReadsTheFirstNumberAfterOk)
+{
+    const std::vector<char> reply = Exact(GetParam().reply);
+    EXPECT_EQ(ParseMessageCount(reply.data()), GetParam().count);
+    EXPECT_EQ(ParseMessageSize(reply.data()), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplyNumberTest,
+                         testing::Values(NumberCase{"+OK 2 320", 2, 2},
+                                         NumberCase{"+OK 1120 octets", 1120, 1120}, NumberCase{"+OK", 0, 0},
+                                         NumberCase{"+OK ", 0, 0}, NumberCase{"+OK octets", 0, 0},
+                                         NumberCase{"+OK  7", 7, 7},
+                                         NumberCase{"+OK 99999999999",
+                                                    99999999999 > LONG_MAX ? LONG_MAX : 99999999999,
+                                                    INT32_MAX}));
+
+struct UidlLineCase
+{
+    const char* line;
+    int idSize;
+    bool parsed;
+    long number;
+    const char* id;
+};
+
+class UidlLineTest : public testing::TestWithParam<UidlLineCase>
+{
+};
+
+TEST_P(UidlLineTest, ReadsNumberAndId)
+{
+    const UidlLineCase& c = GetParam();
+    std::vector<char> id(static_cast<std::size_t>(c.idSize), 'z');
+    long number = -1;
+    const std::vector<char> line = Exact(c.line);
+    ASSERT_EQ(ParseUidlLine(line.data(), &number, id.data(), c.idSize), c.parsed);
+    if (c.parsed)
+    {
+        EXPECT_EQ(number, c.number);
+        EXPECT_STREQ(id.data(), c.id);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UidlLineTest,
+    testing::Values(UidlLineCase{"1 whqtswO00WBw418f9t5JxYwZ", 512, true, 1, "whqtswO00WBw418f9t5JxYwZ"},
+                    UidlLineCase{"  12   QhdPYR:00WBw1Ph7x7 extra", 512, true, 12, "QhdPYR:00WBw1Ph7x7"},
+                    UidlLineCase{"3 abcdef", 4, true, 3, "abc"}, UidlLineCase{"3", 512, false, 0, ""},
+                    UidlLineCase{"3   ", 512, false, 0, ""}, UidlLineCase{"abc def", 512, false, 0, ""},
+                    UidlLineCase{"", 512, false, 0, ""}));
+
+TEST(MessageNumberTest, IsDecimalDigitsAsTheWalkWritesThem)
+{
+    long number = 0;
+    EXPECT_TRUE(ParseMessageNumber("1", &number));
+    EXPECT_EQ(number, 1);
+    EXPECT_TRUE(ParseMessageNumber("4096", &number));
+    EXPECT_EQ(number, 4096);
+    for (const char* other :
+         {"", "0", "007", "00000001506d5f0c", "12abc", "-1", "+1", " 1", "1 ", "99999999999999999999999"})
+        EXPECT_FALSE(ParseMessageNumber(other, &number)) << other;
+}
+
+TEST(ResponsePieceTest, OnlyAWholeLineOfOneDotEndsTheResponse)
+{
+    EXPECT_TRUE(IsEndOfResponse({".", true, true}));
+    EXPECT_FALSE(IsEndOfResponse({".", false, true}));
+    EXPECT_FALSE(IsEndOfResponse({".", true, false}));
+    for (const char* line : {"..", ". ", ".x", "", " ."})
+        EXPECT_FALSE(IsEndOfResponse({line, true, true})) << line;
+}
+
+TEST(ResponsePieceTest, UnstuffingTakesTheDoubledDotOff)
+{
+    EXPECT_STREQ(Unstuffed(".."), ".");
+    EXPECT_STREQ(Unstuffed("..x"), ".x");
+    EXPECT_STREQ(Unstuffed(".x"), ".x");
+    EXPECT_STREQ(Unstuffed("x.."), "x..");
+    EXPECT_STREQ(Unstuffed(""), "");
+}
+
+struct HeaderCase
+{
+    const char* name;
+    std::vector<std::string> lines;
+    std::string author;
+    std::string subject;
+    std::string dateValue; // converted for the expected stamp; "" for none
+};
+
+class HeaderLineTest : public testing::TestWithParam<HeaderCase>
+{
+};
+
+TEST_P(HeaderLineTest, FillsAuthorSubjectAndDate)
+{
+    char author[kAuthorSize] = "", subject[kSubjectSize] = "", date[kDateSize] = "";
+    for (const std::string& text : GetParam().lines)
+        ReadHeaderLine(Exact(text).data(), {author, subject, date});
+    EXPECT_EQ(author, GetParam().author);
+    EXPECT_EQ(subject, GetParam().subject);
+    char stamp[kTimeStampSize] = "";
+    if (!GetParam().dateValue.empty())
+        ConvertHeaderDate(stamp, GetParam().dateValue.c_str());
+    EXPECT_STREQ(date, stamp);
+}
+
+const std::string kLongSubject(600, 's');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderLineTest,
+    testing::Values(
+        HeaderCase{"AllThree",
+                   {"From: Ann <ann@example.org>", "Subject: Hello", "Date: Tue, 1 Jul 2003 10:52:37 +0200"},
+                   "Ann <ann@example.org>",
+                   "Hello",
+                   "Tue, 1 Jul 2003 10:52:37 +0200"},
+        HeaderCase{"NamesInAnyCase",
+                   {"FROM: a", "subject: b", "dAtE: 2 Jan 2004 00:00:00 GMT"},
+                   "a",
+                   "b",
+                   "2 Jan 2004 00:00:00 GMT"},
+        HeaderCase{
+            "WhiteSpaceAfterTheColonIsSkipped", {"Subject: \t  spaced  ", "From:x"}, "x", "spaced  ", ""},
+        HeaderCase{"LaterLineReplaces", {"Subject: one", "Subject: two"}, "", "two", ""},
+        HeaderCase{"EmptyValue", {"Subject:", "From:   "}, "", "", ""},
+        HeaderCase{
+            "OtherNamesChangeNothing",
+            {"Subjects: no", "X-Subject: no", " Subject: no", "From no", "Resent-From: no", "Dated: no"},
+            "",
+            "",
+            ""},
+        HeaderCase{"LongValueIsCut", {"Subject: " + kLongSubject}, "", kLongSubject.substr(0, 511), ""}),
+    [](const testing::TestParamInfo<HeaderCase>& param) { return param.param.name; });
+
+struct UidSearchCase
+{
+    const char* name;
+    const char* uid;
+    std::vector<std::string> lines;
+    bool found;
+    long number;
+};
+
+class UidSearchTest : public testing::TestWithParam<UidSearchCase>
+{
+};
+
+TEST_P(UidSearchTest, FindsTheMessageNumber)
+{
+    CUidSearch search(GetParam().uid);
+    for (const std::string& line : GetParam().lines)
+        search.AddLine(Exact(line).data());
+    long number = -1;
+    ASSERT_EQ(search.Result(&number), GetParam().found);
+    if (GetParam().found)
+    {
+        EXPECT_EQ(number, GetParam().number);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UidSearchTest,
+    testing::Values(
+        UidSearchCase{"ById", "uid-b", {"1 uid-a", "2 uid-b", "3 uid-c"}, true, 2},
+        UidSearchCase{"IdInAnyCase", "UID-B", {"1 uid-a", "2 uid-b"}, true, 2},
+        UidSearchCase{"LastIdMatchCounts", "dup", {"1 dup", "2 x", "4 dup"}, true, 4},
+        UidSearchCase{"NotListed", "uid-z", {"1 uid-a", "2 uid-b"}, false, 0},
+        UidSearchCase{"EmptyListing", "uid-a", {}, false, 0},
+        UidSearchCase{"NumberUid", "2", {"1 uid-a", "2 uid-b"}, true, 2},
+        UidSearchCase{"IdMatchWinsOverNumberMatch", "3", {"1 3", "3 uid-c"}, true, 1},
+        UidSearchCase{"UidThatOnlyStartsWithANumberIsNoNumber", "2abc", {"1 uid-a", "2 uid-b"}, false, 0},
+        UidSearchCase{"UnreadableLinesAreSkipped", "uid-b", {"garbage", "", "2", "2 uid-b"}, true, 2}),
+    [](const testing::TestParamInfo<UidSearchCase>& param) { return param.param.name; });
+
+struct CollectCase
+{
+    const char* name;
+    int size;
+    std::vector<CResponsePiece> pieces;
+    std::string text;
+};
+
+class TextCollectorTest : public testing::TestWithParam<CollectCase>
+{
+};
+
+TEST_P(TextCollectorTest, KeepsTheBodyWithinSize)
+{
+    // Exactly size bytes, so that the sanitizers see a write past them.
+    std::vector<char> out(static_cast<std::size_t>(GetParam().size), 'z');
+    CMessageTextCollector collector(out.data(), GetParam().size);
+    for (const CResponsePiece& piece : GetParam().pieces)
+        collector.Add(piece);
+    collector.Finish();
+    EXPECT_EQ(std::string(out.data()), GetParam().text);
+}
+
+const std::string kMarker = kTruncationMarker;
+const std::string kTooLong(60, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextCollectorTest,
+    testing::Values(
+        CollectCase{"HeaderUpToTheFirstEmptyLineIsSkipped",
+                    100,
+                    {{"Subject: s", true, true}, {"", true, true}, {"one", true, true}, {"", true, true}},
+                    "one\r\n\r\n"},
+        CollectCase{"NoEmptyLineNoBody", 100, {{"Subject: s", true, true}, {"more", true, true}}, ""},
+        CollectCase{"EmptyPieceEndingALongLineIsNoEmptyLine",
+                    100,
+                    {{"X-Long: aaaa", true, false},
+                     {"", false, true},
+                     {"Subject: s", true, true},
+                     {"", true, true},
+                     {"body", true, true}},
+                    "body\r\n"},
+        CollectCase{"PiecesOfALineAreJoined",
+                    100,
+                    {{"", true, true}, {"first ", true, false}, {"second", false, true}},
+                    "first second\r\n"},
+        CollectCase{"LineThatFitsExactly", 8, {{"", true, true}, {"abcde", true, true}}, "abcde\r\n"},
+        CollectCase{
+            "Size40",
+            40,
+            {{"", true, true}, {"aaaaaaaaaaaaaaaaaaaa", true, true}, {"bbbbbbbbbbbbbbbbbbbb", true, true}},
+            "aaaaaaaaaa" + kMarker},
+        CollectCase{
+            "LinesAfterTheFirstThatDoesNotFitAreDropped",
+            60,
+            {{"", true, true}, {"one", true, true}, {kTooLong.c_str(), true, true}, {"two", true, true}},
+            "one\r\n" + kMarker},
+        CollectCase{"CutInTheMiddleOfALine",
+                    60,
+                    {{"", true, true}, {"start ", true, false}, {kTooLong.c_str(), false, true}},
+                    "start " + kMarker},
+        CollectCase{
+            "MarkerAloneFillsSize30",
+            30,
+            {{"", true, true}, {"0123456789", true, true}, {"0123456789012345678901234567890", true, true}},
+            kMarker},
+        CollectCase{"TooSmallForTheMarker",
+                    29,
+                    {{"", true, true}, {"abc", true, true}, {"0123456789012345678901234567890", true, true}},
+                    "abc\r\n"},
+        CollectCase{"SizeOne", 1, {{"", true, true}, {"abc", true, true}}, ""}),
+    [](const testing::TestParamInfo<CollectCase>& param) { return param.param.name; });
+} // namespace

@@ -1,0 +1,196 @@
+// The POP3 session against the tests' Dovecot: what the scripted dialogues
+// assume of a server, a real one does.
+#include "protocols/Pop3Session.h"
+
+#include "app/ActivityLog.h"
+#include "protocols/HeaderDate.h"
+#include "protocols/MessageException.h"
+#include "protocols/Pop3Replies.h"
+#include "settings/GlobalSettings.h"
+#include "tests/core/TestMailServer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+const char kDate[] = "Tue, 1 Jul 2003 10:52:37 +0200";
+const std::string kFirst = std::string("From: Ann <ann@example.org>\r\nSubject: first\r\nDate: ") + kDate +
+                           "\r\n\r\nThe first body.\r\n.A line that starts with a dot.\r\n";
+const char kSecond[] = "Subject: second\r\n\r\nThe second body.\r\n";
+
+struct Header
+{
+    std::string uid;
+    std::string author;
+    std::string subject;
+    std::string date;
+    int size;
+};
+
+std::vector<Header> Walk(CMailbox& mailbox)
+{
+    std::vector<Header> headers;
+    int start = 1;
+    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
+    int size = -1;
+    while (mailbox.FetchNextHeader(&start, uid, author, subject, date, &size))
+        headers.push_back({uid, author, subject, date, size});
+    return headers;
+}
+
+std::vector<std::string> LogLinesNewestFirst()
+{
+    std::vector<std::string> lines;
+    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
+        lines.push_back(entry->text);
+    return lines;
+}
+
+class Pop3ServerTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(StartWinSock(), 1);
+        saved = g_settings;
+        g_settings.SocketTimeoutSecs = 10;
+        g_settings.LogOnlyErrors = LogTroubleshooting;
+        g_activityLog.Clear();
+    }
+
+    void TearDown() override
+    {
+        g_activityLog.Clear();
+        g_settings = saved;
+        StopWinSock();
+    }
+
+    void Login(CPop3Session& session, const CTestMailbox& mailbox)
+    {
+        session.Login(server.Host().c_str(), server.Pop3Port(), mailbox.User().c_str(),
+                      mailbox.Password().c_str());
+    }
+
+    CTestMailServer server = CTestMailServer::FromEnvironment();
+    CGlobalSettings saved;
+};
+
+TEST_F(Pop3ServerTest, LogsInAndCountsTheMessages)
+{
+    CTestMailbox mailbox = server.CreateMailbox("pop3-count", "count me in");
+    mailbox.Put(kFirst);
+    mailbox.Put(kSecond);
+    CPop3Session session;
+    Login(session, mailbox);
+    EXPECT_EQ(session.MessageCount(), 2);
+}
+
+TEST_F(Pop3ServerTest, WrongPasswordIsRefusedAndLoggedMasked)
+{
+    const CTestMailbox mailbox = server.CreateMailbox("pop3-refused", "the right one");
+    CPop3Session session;
+    session.logTraffic = 1;
+    const std::string wrong = "the wrong one";
+    try
+    {
+        session.Login(server.Host().c_str(), server.Pop3Port(), mailbox.User().c_str(), wrong.c_str());
+        FAIL() << "the login was accepted";
+    }
+    catch (const CMessageException& refused)
+    {
+        EXPECT_EQ(refused.code, Pop3LoginError);
+        EXPECT_STREQ(refused.message, "POP3 Login Error");
+    }
+    const std::vector<std::string> lines = LogLinesNewestFirst();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_FALSE(IsPositiveReply(lines[0].c_str())) << lines[0];
+    EXPECT_EQ(lines[1], "PASS ****\r\n");
+    EXPECT_TRUE(IsPositiveReply(lines[2].c_str())) << lines[2];
+    EXPECT_EQ(lines[3], "USER pop3-refused");
+    EXPECT_TRUE(IsPositiveReply(lines[4].c_str())) << lines[4];
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find(wrong), std::string::npos) << line;
+}
+
+TEST_F(Pop3ServerTest, WalksUidAuthorSubjectDateAndSize)
+{
+    CTestMailbox mailbox = server.CreateMailbox("pop3-walk", "walk the line");
+    mailbox.Put(kFirst);
+    mailbox.Put(kSecond);
+    CPop3Session session;
+    Login(session, mailbox);
+    const std::vector<Header> headers = Walk(session);
+    ASSERT_EQ(headers.size(), 2u);
+
+    char stamp[kTimeStampSize];
+    ConvertHeaderDate(stamp, kDate);
+    EXPECT_EQ(headers[0].author, "Ann <ann@example.org>");
+    EXPECT_EQ(headers[0].subject, "first");
+    EXPECT_EQ(headers[0].date, stamp);
+    EXPECT_EQ(headers[1].author, "");
+    EXPECT_EQ(headers[1].subject, "second");
+    EXPECT_EQ(headers[1].date, "");
+    // Dovecot's TOP reply is a bare "+OK", which carries no size.
+    EXPECT_EQ(headers[0].size, 0);
+    EXPECT_EQ(headers[1].size, 0);
+
+    EXPECT_FALSE(headers[0].uid.empty());
+    EXPECT_NE(headers[0].uid, headers[1].uid);
+    // The same uids in the next session: later checks recognise the messages.
+    CPop3Session again;
+    Login(again, mailbox);
+    const std::vector<Header> later = Walk(again);
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0].uid, headers[0].uid);
+    EXPECT_EQ(later[1].uid, headers[1].uid);
+}
+
+TEST_F(Pop3ServerTest, FetchTextTakesTheBodyAndTruncatesIt)
+{
+    CTestMailbox mailbox = server.CreateMailbox("pop3-text", "read it all");
+    mailbox.Put(kSecond);
+    mailbox.Put(kFirst);
+    CPop3Session session;
+    Login(session, mailbox);
+    const std::vector<Header> headers = Walk(session);
+    ASSERT_EQ(headers.size(), 2u);
+    const char* firstUid = headers[1].uid.c_str();
+
+    char text[200];
+    ASSERT_EQ(session.FetchText(16384, firstUid, text, sizeof text), 1);
+    EXPECT_STREQ(text, "The first body.\r\n.A line that starts with a dot.\r\n");
+
+    char small[40];
+    ASSERT_EQ(session.FetchText(16384, firstUid, small, sizeof small), 1);
+    EXPECT_EQ(std::string(small), std::string("The first ") + kTruncationMarker);
+
+    ASSERT_EQ(session.FetchText(1, firstUid, text, sizeof text), 1);
+    EXPECT_STREQ(text, "The first body.\r\n");
+
+    EXPECT_EQ(session.FetchText(16384, "no-such-uid", text, sizeof text), 0);
+}
+
+TEST_F(Pop3ServerTest, DeleteMessageTakesEffectAtQuit)
+{
+    CTestMailbox mailbox = server.CreateMailbox("pop3-delete", "gone tomorrow");
+    const std::string first = mailbox.Put(kFirst);
+    const std::string second = mailbox.Put(kSecond);
+    CPop3Session session;
+    Login(session, mailbox);
+    const std::vector<Header> headers = Walk(session);
+    ASSERT_EQ(headers.size(), 2u);
+
+    EXPECT_EQ(session.DeleteMessage(headers[0].uid.c_str()), 1);
+    EXPECT_EQ(mailbox.Messages(), (std::vector<std::string>{first, second}));
+    session.Logout();
+    EXPECT_EQ(mailbox.Messages(), std::vector<std::string>{second});
+
+    CPop3Session next;
+    Login(next, mailbox);
+    EXPECT_EQ(next.MessageCount(), 1);
+    EXPECT_EQ(next.DeleteMessage(headers[0].uid.c_str()), 0);
+}
+} // namespace

@@ -1,0 +1,685 @@
+#include "protocols/Pop3Session.h"
+
+#include "app/ActivityLog.h"
+#include "protocols/HeaderDate.h"
+#include "protocols/MessageException.h"
+#include "protocols/Pop3Replies.h"
+#include "settings/GlobalSettings.h"
+#include "tests/core/Dialogue.h"
+#include "tests/core/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Ending = CScriptedServer::Ending;
+
+// clang-format off
+const std::vector<std::string> kLogin = {
+    "S: +OK POP3 server ready",
+    "C: USER alice",    "S: +OK",
+    "C: PASS secret",   "S: +OK maildrop ready",
+};
+// clang-format on
+const std::vector<std::string> kQuit = {"C: QUIT", "S: +OK bye"};
+
+std::vector<std::string> LogLinesNewestFirst()
+{
+    std::vector<std::string> lines;
+    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
+        lines.push_back(entry->text);
+    return lines;
+}
+
+template <typename Exception, typename Action> Exception ExceptionOf(Action action)
+{
+    try
+    {
+        action();
+    }
+    catch (const Exception& exception)
+    {
+        return exception;
+    }
+    ADD_FAILURE() << "the expected exception was not thrown";
+    return Exception(-1, "none thrown");
+}
+
+// The sockets library, a time-out short enough that a broken test ends soon,
+// an empty activity log that takes every line.
+class Pop3Test : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(StartWinSock(), 1);
+        saved = g_settings;
+        g_settings.SocketTimeoutSecs = 10;
+        g_settings.LogOnlyErrors = LogTroubleshooting;
+        g_activityLog.Clear();
+    }
+
+    void TearDown() override
+    {
+        g_activityLog.Clear();
+        g_settings = saved;
+        StopWinSock();
+    }
+
+    CGlobalSettings saved;
+};
+
+// A session logged in as alice on a scripted server that holds the dialogue
+// (from its greeting on).
+class CScriptedPop3
+{
+  public:
+    explicit CScriptedPop3(const std::vector<std::string>& lines, Ending ending = Ending::Record)
+        : dialogue(lines), server(dialogue.serverChunks, ending)
+    {
+    }
+
+    void Login(const char* user = "alice", const char* password = "secret")
+    {
+        session.Login("127.0.0.1", server.Port(), user, password);
+    }
+
+    // Logs out, ignoring a server that has gone, and returns what the client
+    // sent over the whole conversation.
+    std::string ClientText()
+    {
+        try
+        {
+            session.Logout();
+        }
+        catch (const CSocketException&)
+        {
+        }
+        return server.Received();
+    }
+
+    CDialogue dialogue;
+    CScriptedServer server;
+    CPop3Session session;
+};
+
+using LoginTest = Pop3Test;
+
+TEST_F(LoginTest, LogsTheTrafficWithThePasswordMasked)
+{
+    CScriptedPop3 pop3(Joined({kLogin, kQuit}));
+    pop3.session.logTraffic = 1;
+    pop3.Login();
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+    EXPECT_EQ(LogLinesNewestFirst(),
+              (std::vector<std::string>{"+OK bye", "QUIT", "+OK maildrop ready", "PASS ****\r\n", "+OK",
+                                        "USER alice", "+OK POP3 server ready"}));
+}
+
+TEST_F(LoginTest, LogsNothingUnlessAsked)
+{
+    CScriptedPop3 pop3(Joined({kLogin, kQuit}));
+    pop3.Login();
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+    EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{});
+}
+
+struct RefusedLoginCase
+{
+    const char* name;
+    std::vector<std::string> dialogue;
+    Ending ending;
+    std::vector<std::string> logLines;
+};
+
+// clang-format off
+const RefusedLoginCase refusedLoginCases[] = {
+    {"WrongPassword",
+     {"S: +OK POP3 server ready",
+      "C: USER alice",      "S: +OK",
+      "C: PASS secret",     "S: -ERR invalid password",
+      "C: QUIT",            "S: +OK bye"},
+     Ending::Record,
+     {"-ERR invalid password", "PASS ****\r\n", "+OK", "USER alice", "+OK POP3 server ready"}},
+    {"UnknownUserIsNotSentThePassword",
+     {"S: +OK POP3 server ready",
+      "C: USER alice",      "S: -ERR no such user",
+      "C: QUIT",            "S: +OK bye"},
+     Ending::Record,
+     {"-ERR no such user", "USER alice", "+OK POP3 server ready"}},
+    {"NegativeGreetingThenHangup",
+     {"S: -ERR too busy",
+      "C: USER alice"},
+     Ending::Hangup,
+     {"USER alice", "-ERR too busy"}},
+};
+// clang-format on
+
+class RefusedLoginTest : public Pop3Test, public testing::WithParamInterface<RefusedLoginCase>
+{
+};
+
+TEST_P(RefusedLoginTest, ThrowsPop3LoginError)
+{
+    CScriptedPop3 pop3(GetParam().dialogue, GetParam().ending);
+    pop3.session.logTraffic = 1;
+    const CMessageException refused = ExceptionOf<CMessageException>([&] { pop3.Login(); });
+    EXPECT_EQ(refused.code, Pop3LoginError);
+    EXPECT_STREQ(refused.message, "POP3 Login Error");
+    EXPECT_EQ(LogLinesNewestFirst(), GetParam().logLines);
+    g_activityLog.Clear();
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedLoginTest, testing::ValuesIn(refusedLoginCases),
+                         [](const testing::TestParamInfo<RefusedLoginCase>& param)
+                         { return param.param.name; });
+
+struct LineBreakCase
+{
+    const char* name;
+    const char* user;
+    const char* password;
+};
+
+class LineBreakLoginTest : public Pop3Test, public testing::WithParamInterface<LineBreakCase>
+{
+};
+
+TEST_P(LineBreakLoginTest, IsRefusedBeforeConnecting)
+{
+    // Nothing listens on the port: a session that tried to connect would fail
+    // with a socket error instead.
+    const unsigned short port = UnusedLoopbackPort();
+    CPop3Session session;
+    const CMessageException refused = ExceptionOf<CMessageException>(
+        [&] { session.Login("127.0.0.1", port, GetParam().user, GetParam().password); });
+    EXPECT_EQ(refused.code, Pop3LoginError);
+    EXPECT_STREQ(refused.message, "POP3 Login Error: the user name or password contains a line break.");
+    EXPECT_EQ(session.socket, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineBreakLoginTest,
+                         testing::Values(LineBreakCase{"LfInUser", "alice\nDELE 1", "secret"},
+                                         LineBreakCase{"CrInUser", "alice\r", "secret"},
+                                         LineBreakCase{"CrLfInPassword", "alice", "secret\r\nDELE 1"},
+                                         LineBreakCase{"LfInPassword", "alice", "\n"}),
+                         [](const testing::TestParamInfo<LineBreakCase>& param) { return param.param.name; });
+
+TEST_F(LoginTest, SilentServerTimesOut)
+{
+    g_settings.SocketTimeoutSecs = 1;
+    CScriptedServer server({}, Ending::Stall);
+    CPop3Session session;
+    const CSocketException silent =
+        ExceptionOf<CSocketException>([&] { session.Login("127.0.0.1", server.Port(), "alice", "secret"); });
+    EXPECT_EQ(silent.code, SocketReadError);
+    EXPECT_STREQ(silent.message, "Socket Read Error: no answer from the server within 1 second.");
+}
+
+TEST_F(LoginTest, DestructionLogsOut)
+{
+    CDialogue dialogue(Joined({kLogin, kQuit}));
+    CScriptedServer server(dialogue.serverChunks, Ending::Record);
+    {
+        CPop3Session session;
+        session.Login("127.0.0.1", server.Port(), "alice", "secret");
+    }
+    EXPECT_EQ(server.Received(), dialogue.clientText);
+}
+
+struct Header
+{
+    std::string uid;
+    std::string author;
+    std::string subject;
+    std::string date; // the value of the Date header; "" for none
+    int size;
+};
+
+bool operator==(const Header& a, const Header& b)
+{
+    return a.uid == b.uid && a.author == b.author && a.subject == b.subject && a.date == b.date &&
+           a.size == b.size;
+}
+
+std::ostream& operator<<(std::ostream& out, const Header& h)
+{
+    return out << "{" << h.uid << " | " << h.author << " | " << h.subject << " | " << h.date << " | "
+               << h.size << "}";
+}
+
+std::string TimeStampOf(const std::string& dateValue)
+{
+    if (dateValue.empty())
+        return "";
+    char stamp[kTimeStampSize];
+    ConvertHeaderDate(stamp, dateValue.c_str());
+    return stamp;
+}
+
+// Walks the whole mailbox; dates come back as the time stamps of the header
+// values the cases give.
+std::vector<Header> Walk(CMailbox& mailbox)
+{
+    std::vector<Header> headers;
+    int start = 1;
+    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
+    int size = -1;
+    while (mailbox.FetchNextHeader(&start, uid, author, subject, date, &size))
+    {
+        EXPECT_EQ(start, 0);
+        headers.push_back({uid, author, subject, date, size});
+    }
+    return headers;
+}
+
+std::vector<Header> WithTimeStamps(std::vector<Header> headers)
+{
+    for (Header& header : headers)
+        header.date = TimeStampOf(header.date);
+    return headers;
+}
+
+struct WalkCase
+{
+    const char* name;
+    std::vector<std::string> exchange; // between login and QUIT
+    std::vector<Header> headers;
+};
+
+// A line that fills the session's line buffer: start padded to 512
+// characters. What follows it on the same line comes as a second piece.
+std::string FullPiece(const std::string& start)
+{
+    return start + std::string(512 - start.size(), 'p');
+}
+
+// clang-format off
+const WalkCase walkCases[] = {
+    {"TopGivesHeadersAndSize",
+     {"C: STAT",        "S: +OK 2 420",
+      "C: UIDL 1",      "S: +OK 1 uid-one",
+      "C: TOP 1 0",     "S: +OK 120 octets",
+                        "S: From: Ann <ann@example.org>",
+                        "S: Subject: \t Hello",
+                        "S: Date: Tue, 1 Jul 2003 10:52:37 +0200",
+                        "S: ",
+                        "S: .",
+      "C: UIDL 2",      "S: +OK 2 uid-two",
+      "C: TOP 2 0",     "S: +OK 300",
+                        "S: SUBJECT: first",
+                        "S: subject: second",
+                        "S: ",
+                        "S: ."},
+     {{"uid-one", "Ann <ann@example.org>", "Hello", "Tue, 1 Jul 2003 10:52:37 +0200", 120},
+      {"uid-two", "", "second", "", 300}}},
+    {"TopRefusedScansTheWholeMessageWithRetr",
+     {"C: STAT",        "S: +OK 1 300",
+      "C: UIDL 1",      "S: +OK 1 uid-one",
+      "C: TOP 1 0",     "S: -ERR no TOP here",
+      "C: RETR 1",      "S: +OK 300 octets",
+                        "S: Subject: real",
+                        "S: ",
+                        "S: Subject: a body line",
+                        "S: ."},
+     {{"uid-one", "", "a body line", "", 0}}},
+    {"UidlRefusedGivesMessageNumbers",
+     {"C: STAT",        "S: +OK 2 40",
+      "C: UIDL 1",      "S: -ERR no UIDL",
+      "C: TOP 1 0",     "S: +OK 20", "S: Subject: one", "S: ", "S: .",
+      "C: UIDL 2",      "S: -ERR no UIDL",
+      "C: TOP 2 0",     "S: +OK 20", "S: Subject: two", "S: ", "S: ."},
+     {{"1", "", "one", "", 20}, {"2", "", "two", "", 20}}},
+    {"UidlReplyWithoutIdGivesTheNumber",
+     {"C: STAT",        "S: +OK 1 20",
+      "C: UIDL 1",      "S: +OK 1",
+      "C: TOP 1 0",     "S: +OK 20", "S: ", "S: ."},
+     {{"1", "", "", "", 20}}},
+    {"EmptyMailbox",
+     {"C: STAT",        "S: +OK 0 0"},
+     {}},
+    {"StatRefused",
+     {"C: STAT",        "S: -ERR mailbox locked"},
+     {}},
+    {"MessageWithoutHeadersLeavesThemEmpty",
+     {"C: STAT",        "S: +OK 1 20",
+      "C: UIDL 1",      "S: +OK 1 uid-one",
+      "C: TOP 1 0",     "S: +OK", "S: Received: from somewhere", "S: ", "S: ."},
+     {{"uid-one", "", "", "", 0}}},
+    {"MessageThatCannotBeReadEndsTheWalk",
+     {"C: STAT",        "S: +OK 2 40",
+      "C: UIDL 1",      "S: +OK 1 uid-one",
+      "C: TOP 1 0",     "S: -ERR no such message",
+      "C: RETR 1",      "S: -ERR no such message"},
+     {}},
+    {"FoldedHeaderKeepsItsFirstLine",
+     {"C: STAT",        "S: +OK 1 20",
+      "C: UIDL 1",      "S: +OK 1 uid-one",
+      "C: TOP 1 0",     "S: +OK 20", "S: Subject: first part", "S: \tsecond part", "S: ", "S: ."},
+     {{"uid-one", "", "first part", "", 20}}},
+    {"OnlyALoneDotEndsTheResponse",
+     {"C: STAT",        "S: +OK 1 20",
+      "C: UIDL 1",      "S: +OK 1 uid-one",
+      "C: TOP 1 0",     "S: +OK 20",
+                        "S: . ",
+                        "S: .x",
+                        "S: " + FullPiece("X-Long: ") + ".",
+                        "S: Subject: after the long line",
+                        "S: ",
+                        "S: ."},
+     {{"uid-one", "", "after the long line", "", 20}}},
+    {"HeaderNamesCountOnlyAtTheStartOfALine",
+     {"C: STAT",        "S: +OK 1 20",
+      "C: UIDL 1",      "S: +OK 1 uid-one",
+      "C: TOP 1 0",     "S: +OK 20",
+                        "S: Subject: real",
+                        "S: " + FullPiece("X-Long: ") + "Subject: not a header",
+                        "S: ",
+                        "S: ."},
+     {{"uid-one", "", "real", "", 20}}},
+};
+// clang-format on
+
+class WalkTest : public Pop3Test, public testing::WithParamInterface<WalkCase>
+{
+};
+
+TEST_P(WalkTest, ReturnsEachMessageThenEnds)
+{
+    CScriptedPop3 pop3(Joined({kLogin, GetParam().exchange, kQuit}));
+    pop3.Login();
+    EXPECT_EQ(Walk(pop3.session), WithTimeStamps(GetParam().headers));
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkTest, testing::ValuesIn(walkCases),
+                         [](const testing::TestParamInfo<WalkCase>& param) { return param.param.name; });
+
+TEST_F(Pop3Test, SessionsWalkTheirMailboxesIndependently)
+{
+    // clang-format off
+    const std::vector<std::string> oneMessage = {
+        "C: STAT",      "S: +OK 1 20",
+        "C: UIDL 1",    "S: +OK 1 only",
+        "C: TOP 1 0",   "S: +OK 20", "S: ", "S: .",
+    };
+    const std::vector<std::string> twoMessages = {
+        "C: STAT",      "S: +OK 2 40",
+        "C: UIDL 1",    "S: +OK 1 first",
+        "C: TOP 1 0",   "S: +OK 20", "S: ", "S: .",
+        "C: UIDL 2",    "S: +OK 2 second",
+        "C: TOP 2 0",   "S: +OK 20", "S: ", "S: .",
+    };
+    // clang-format on
+    CScriptedPop3 small(Joined({kLogin, oneMessage, kQuit}));
+    CScriptedPop3 large(Joined({kLogin, twoMessages, kQuit}));
+    small.Login();
+    large.Login();
+
+    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
+    int size = 0;
+    int largeStart = 1, smallStart = 1;
+    ASSERT_TRUE(large.session.FetchNextHeader(&largeStart, uid, author, subject, date, &size));
+    EXPECT_STREQ(uid, "first");
+    ASSERT_TRUE(small.session.FetchNextHeader(&smallStart, uid, author, subject, date, &size));
+    EXPECT_STREQ(uid, "only");
+    ASSERT_TRUE(large.session.FetchNextHeader(&largeStart, uid, author, subject, date, &size));
+    EXPECT_STREQ(uid, "second");
+    EXPECT_FALSE(small.session.FetchNextHeader(&smallStart, uid, author, subject, date, &size));
+    EXPECT_FALSE(large.session.FetchNextHeader(&largeStart, uid, author, subject, date, &size));
+
+    EXPECT_EQ(small.ClientText(), small.dialogue.clientText);
+    EXPECT_EQ(large.ClientText(), large.dialogue.clientText);
+}
+
+// clang-format off
+const std::vector<std::string> kListing = {
+    "C: UIDL",          "S: +OK", "S: 1 uid-one", "S: 2 uid-two", "S: .",
+};
+// clang-format on
+
+struct TextCase
+{
+    const char* name;
+    std::string uid;
+    int size;
+    std::vector<std::string> exchange; // between login and QUIT
+    int result;
+    std::string text;
+};
+
+const std::string kTwentyA(20, 'a');
+const std::string kTwentyB(20, 'b');
+const std::string kLongLine(600, 'x');
+
+// clang-format off
+const TextCase textCases[] = {
+    {"BodyAfterTheHeader", "uid-two", 100,
+     Joined({kListing, {
+      "C: TOP 2 16384", "S: +OK 80 octets", "S: Subject: s", "S: ", "S: line one", "S: ", "S: line two", "S: ."}}),
+     1, "line one\r\n\r\nline two\r\n"},
+    {"UidComparedWithoutCase", "UID-ONE", 100,
+     Joined({kListing, {
+      "C: TOP 1 16384", "S: +OK", "S: ", "S: body", "S: ."}}),
+     1, "body\r\n"},
+    {"DotStuffedLinesLoseTheirFirstDot", "uid-one", 100,
+     Joined({kListing, {
+      "C: TOP 1 16384", "S: +OK", "S: ", "S: ..", "S: ..hidden", "S: . ", "S: ."}}),
+     1, ".\r\n.hidden\r\n. \r\n"},
+    {"TruncatedToSize40", "uid-one", 40,
+     Joined({kListing, {
+      "C: TOP 1 16384", "S: +OK", "S: ", "S: " + kTwentyA, "S: " + kTwentyB, "S: ."}}),
+     1, kTwentyA.substr(0, 10) + kTruncationMarker},
+    {"TooSmallForTheMarkerKeepsWhatFitted", "uid-one", 25,
+     Joined({kListing, {
+      "C: TOP 1 16384", "S: +OK", "S: ", "S: short", "S: this line does not fit any more", "S: ."}}),
+     1, "short\r\n"},
+    {"LongLineKeepsItsPiecesTogether", "uid-one", 1000,
+     Joined({kListing, {
+      "C: TOP 1 16384", "S: +OK", "S: ", "S: " + kLongLine, "S: ."}}),
+     1, kLongLine + "\r\n"},
+    {"TopRefusedReadsWithRetr", "uid-two", 100,
+     Joined({kListing, {
+      "C: TOP 2 16384", "S: -ERR no TOP",
+      "C: RETR 2",      "S: +OK", "S: Subject: s", "S: ", "S: body", "S: ."}}),
+     1, "body\r\n"},
+    {"MessageThatCannotBeReadFails", "uid-two", 100,
+     Joined({kListing, {
+      "C: TOP 2 16384", "S: -ERR gone",
+      "C: RETR 2",      "S: -ERR gone"}}),
+     0, ""},
+    {"UnknownUidFails", "uid-three", 100,
+     kListing,
+     0, ""},
+    {"NumberUidMatchesTheListedNumber", "2", 100,
+     Joined({kListing, {
+      "C: TOP 2 16384", "S: +OK", "S: ", "S: two", "S: ."}}),
+     1, "two\r\n"},
+    {"IdMatchWinsOverNumberMatch", "3", 100,
+     {"C: UIDL",        "S: +OK", "S: 1 3", "S: 3 uid-three", "S: .",
+      "C: TOP 1 16384", "S: +OK", "S: ", "S: one", "S: ."},
+     1, "one\r\n"},
+    {"UidlRefusedTakesANumberUidAsNumber", "2", 100,
+     {"C: UIDL",        "S: -ERR no UIDL",
+      "C: TOP 2 16384", "S: +OK", "S: ", "S: two", "S: ."},
+     1, "two\r\n"},
+    {"UidlRefusedFindsNoOtherUid", "00000001uid", 100,
+     {"C: UIDL",        "S: -ERR no UIDL"},
+     0, ""},
+};
+// clang-format on
+
+class FetchTextTest : public Pop3Test, public testing::WithParamInterface<TextCase>
+{
+};
+
+TEST_P(FetchTextTest, CollectsTheBody)
+{
+    const TextCase& c = GetParam();
+    CScriptedPop3 pop3(Joined({kLogin, c.exchange, kQuit}));
+    pop3.Login();
+    // Exactly size bytes, so that the sanitizers see a write past them.
+    std::unique_ptr<char[]> text(new char[static_cast<std::size_t>(c.size)]);
+    text[0] = 'z';
+    EXPECT_EQ(pop3.session.FetchText(16384, c.uid.c_str(), text.get(), c.size), c.result);
+    EXPECT_EQ(std::string(text.get()), c.text);
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FetchTextTest, testing::ValuesIn(textCases),
+                         [](const testing::TestParamInfo<TextCase>& param) { return param.param.name; });
+
+TEST_F(Pop3Test, FetchTextIntoNoRoomSendsNothing)
+{
+    CScriptedPop3 pop3(Joined({kLogin, kQuit}));
+    pop3.Login();
+    char text[1] = {'z'};
+    EXPECT_EQ(pop3.session.FetchText(16384, "uid-one", text, 0), 0);
+    EXPECT_EQ(text[0], 'z');
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+}
+
+struct DeleteCase
+{
+    const char* name;
+    const char* uid;
+    std::vector<std::string> exchange;
+    int result;
+};
+
+// clang-format off
+const DeleteCase deleteCases[] = {
+    {"DeletesTheMessageOfTheUid", "uid-two",
+     Joined({kListing, {"C: DELE 2", "S: +OK message 2 deleted"}}),
+     1},
+    {"RefusedDeletion", "uid-two",
+     Joined({kListing, {"C: DELE 2", "S: -ERR message 2 already deleted"}}),
+     0},
+    {"UnknownUidSendsNoDele", "uid-three",
+     kListing,
+     0},
+    {"UidlRefusedDeletesByNumber", "1",
+     {"C: UIDL", "S: -ERR no UIDL",
+      "C: DELE 1", "S: +OK"},
+     1},
+};
+// clang-format on
+
+class DeleteTest : public Pop3Test, public testing::WithParamInterface<DeleteCase>
+{
+};
+
+TEST_P(DeleteTest, DeletesByUid)
+{
+    CScriptedPop3 pop3(Joined({kLogin, GetParam().exchange, kQuit}));
+    pop3.Login();
+    EXPECT_EQ(pop3.session.DeleteMessage(GetParam().uid), GetParam().result);
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest, testing::ValuesIn(deleteCases),
+                         [](const testing::TestParamInfo<DeleteCase>& param) { return param.param.name; });
+
+TEST_F(Pop3Test, IsUnreadIsAlwaysOneWithoutTraffic)
+{
+    CScriptedPop3 pop3(Joined({kLogin, kQuit}));
+    pop3.Login();
+    EXPECT_EQ(pop3.session.IsUnread("uid-one"), 1);
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+}
+
+enum class Operation
+{
+    Walk,
+    FetchText,
+    Delete,
+};
+
+// What a broken server does to one operation: its exception, or its result
+// when a status reply that cannot be read counts as negative.
+struct BrokenServerCase
+{
+    const char* name;
+    std::vector<std::string> exchange; // after login
+    Ending ending;
+    unsigned timeoutSecs;
+    Operation operation; // the walk's first step, or FetchText or DeleteMessage of "uid-one"
+    const char* message; // of the exception; null when the operation returns 0
+};
+
+// clang-format off
+const BrokenServerCase brokenServerCases[] = {
+    {"DropInTheUidlListing",
+     {"C: UIDL",        "S: +OK", "S: 1 uid-one"},
+     Ending::Hangup, 10, Operation::FetchText, "Socket Read Error"},
+    {"DropInTheMessageText",
+     Joined({kListing, {
+      "C: TOP 1 16384", "S: +OK", "S: ", "S: half of the"}}),
+     Ending::Hangup, 10, Operation::FetchText, "Socket Read Error"},
+    {"DropInTheMessageHeader",
+     {"C: STAT",        "S: +OK 1 20",
+      "C: UIDL 1",      "S: +OK 1 uid-one",
+      "C: TOP 1 0",     "S: +OK", "S: Subject: x"},
+     Ending::Hangup, 10, Operation::Walk, "Socket Read Error"},
+    {"DropBeforeTheDeleReplyFails",
+     Joined({kListing, {"C: DELE 1"}}),
+     Ending::Hangup, 10, Operation::Delete, nullptr},
+    {"StallInTheMessageHeader",
+     {"C: STAT",        "S: +OK 1 20",
+      "C: UIDL 1",      "S: +OK 1 uid-one",
+      "C: TOP 1 0",     "S: +OK", "S: Subject: x",
+      "C: QUIT"},
+     Ending::Record, 1, Operation::Walk, "Socket Read Error: no answer from the server within 1 second."},
+    {"StallInAStatusReplyEndsTheWalk",
+     {"C: STAT",
+      "C: QUIT"},
+     Ending::Record, 1, Operation::Walk, nullptr},
+};
+// clang-format on
+
+class BrokenServerTest : public Pop3Test, public testing::WithParamInterface<BrokenServerCase>
+{
+};
+
+TEST_P(BrokenServerTest, EndsTheOperation)
+{
+    const BrokenServerCase& c = GetParam();
+    CScriptedPop3 pop3(Joined({kLogin, c.exchange}), c.ending);
+    pop3.Login();
+    g_settings.SocketTimeoutSecs = c.timeoutSecs;
+    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize], text[100];
+    int start = 1, size = 0;
+    const auto operation = [&]
+    {
+        switch (c.operation)
+        {
+        case Operation::Walk:
+            return pop3.session.FetchNextHeader(&start, uid, author, subject, date, &size);
+        case Operation::FetchText:
+            return pop3.session.FetchText(16384, "uid-one", text, sizeof text);
+        case Operation::Delete:
+            return pop3.session.DeleteMessage("uid-one");
+        }
+        return -1;
+    };
+    if (c.message != nullptr)
+    {
+        const CSocketException broken = ExceptionOf<CSocketException>(operation);
+        EXPECT_EQ(broken.code, SocketReadError);
+        EXPECT_STREQ(broken.message, c.message);
+    }
+    else
+        EXPECT_EQ(operation(), 0);
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenServerTest, testing::ValuesIn(brokenServerCases),
+                         [](const testing::TestParamInfo<BrokenServerCase>& param)
+                         { return param.param.name; });
+} // namespace
