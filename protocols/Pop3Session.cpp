@@ -103,7 +103,11 @@ void CPop3Session::Login(const char* host, unsigned short port, const char* user
     delete socket;
     socket = nullptr; // until the connect succeeds
     socket = CMailSocket::Connect(host, port);
+    // A server that greets with -ERR will not serve us: it gets no user name
+    // and no password.
     ReadReply();
+    if (!IsPositiveReply(line))
+        throw CMessageException(Pop3LoginError, nullptr);
     SendFormatted("USER %s", user);
     if (!ReadPositiveReply())
         throw CMessageException(Pop3LoginError, nullptr);

@@ -152,11 +152,11 @@ const RefusedLoginCase refusedLoginCases[] = {
       "C: QUIT",            "S: +OK bye"},
      Ending::Record,
      {"-ERR no such user", "USER alice", "+OK POP3 server ready"}},
-    {"NegativeGreetingThenHangup",
+    {"NegativeGreetingIsNotSentTheUser",
      {"S: -ERR too busy",
-      "C: USER alice"},
-     Ending::Hangup,
-     {"USER alice", "-ERR too busy"}},
+      "C: QUIT",            "S: +OK bye"},
+     Ending::Record,
+     {"-ERR too busy"}},
 };
 // clang-format on
 
