@@ -1,6 +1,7 @@
 #include "settings/GlobalSettings.h"
 
 #include "app/Application.h"
+#include "schedule/Schedule.h"
 #include "settings/Registry.h"
 
 #include <cstdio>
@@ -59,6 +60,7 @@ void LoadGlobalSettings()
     ReadDword(key, "LockMailboxSetup", g_settings.LockMailboxSetup);
     ReadDword(key, "DisableExitAndSuspend", g_settings.DisableExitAndSuspend);
     RegCloseKey(key);
+    LoadSchedule();
 }
 
 // LockMailboxSetup and DisableExitAndSuspend belong to the administrator and

@@ -1,0 +1,56 @@
+#include "accounts/AccountList.h"
+
+#include <cstring>
+
+CItemList g_accounts(true);
+
+namespace
+{
+
+CMailAccount* AccountAt(const CItemList& accounts, std::uint32_t index)
+{
+    return static_cast<CMailAccount*>(static_cast<CListItem*>(accounts.GetAt(index)));
+}
+
+} // namespace
+
+CMailAccount* FindAccount(const CItemList& accounts, const char* name)
+{
+    for (std::uint32_t i = 0; i < accounts.GetCount(); ++i)
+    {
+        CMailAccount* account = AccountAt(accounts, i);
+        if (std::strcmp(account->Name, name) == 0)
+            return account;
+    }
+    return nullptr;
+}
+
+// An exchange sort: after step i the position i holds the least entry of
+// those from i on.
+void SortAccountsByDialEntry(CItemList& accounts)
+{
+    const std::uint32_t count = accounts.GetCount();
+    for (std::uint32_t i = 0; i + 1 < count; ++i)
+    {
+        for (std::uint32_t j = i + 1; j < count; ++j)
+        {
+            CMailAccount* first = AccountAt(accounts, i);
+            CMailAccount* second = AccountAt(accounts, j);
+            if (std::strcmp(first->dialSettings.RasEntry, second->dialSettings.RasEntry) > 0)
+            {
+                accounts.SetAt(i, second);
+                accounts.SetAt(j, first);
+            }
+        }
+    }
+}
+
+void CollectStayLoggedOnMapi(const CItemList& accounts, CItemList& mapiAccounts)
+{
+    for (std::uint32_t i = 0; i < accounts.GetCount(); ++i)
+    {
+        CMailAccount* account = AccountAt(accounts, i);
+        if (dynamic_cast<CMapiAccount*>(account) != nullptr && account->StayLoggedOn)
+            mapiAccounts.AddTail(account);
+    }
+}

@@ -1,0 +1,260 @@
+#include "accounts/MailAccount.h"
+
+#include "accounts/SecretStore.h"
+#include "app/ActivityLog.h"
+#include "settings/Registry.h"
+
+#include <cstdio>
+
+namespace
+{
+
+// The whole width of the field: a text that fills it reads back as written.
+template <std::size_t N> void ReadText(HKEY key, const char* name, char (&field)[N])
+{
+    ReadString(key, name, field, static_cast<DWORD>(N));
+}
+
+void ReadNumber(HKEY key, const char* name, std::int32_t& field)
+{
+    auto value = static_cast<std::uint32_t>(field);
+    ReadDword(key, name, value);
+    field = static_cast<std::int32_t>(value);
+}
+
+void WriteNumber(HKEY key, const char* name, std::int32_t field)
+{
+    WriteDword(key, name, static_cast<std::uint32_t>(field));
+}
+
+} // namespace
+
+BOOL CMailAccount::SetUpNew(HWND owner)
+{
+    std::snprintf(Name, sizeof Name, "%s Mail Account", VendorName(MailVendor));
+    return TRUE;
+}
+
+BOOL CMailAccount::EditProperties(HWND owner)
+{
+    return FALSE;
+}
+
+BOOL CMailAccount::Load(HKEY parent, const char* subKey)
+{
+    HKEY key = OpenKey(parent, subKey, TRUE);
+    if (key == nullptr)
+        return FALSE;
+    LoadCommonValues(key);
+    LoadKindValues(key);
+    RegCloseKey(key);
+    return TRUE;
+}
+
+BOOL CMailAccount::Save(HKEY parent, const char* subKey)
+{
+    HKEY key = OpenKey(parent, subKey, TRUE);
+    if (key == nullptr)
+        return FALSE;
+    SaveCommonValues(key);
+    SaveKindValues(key);
+    RegCloseKey(key);
+    return TRUE;
+}
+
+void CMailAccount::RunMailProgram() {}
+
+BOOL CMailAccount::Initialise()
+{
+    return FALSE;
+}
+
+BOOL CMailAccount::Shutdown()
+{
+    return FALSE;
+}
+
+CMailbox* CMailAccount::OpenMailbox(HWND owner, BOOL localCheck)
+{
+    return nullptr;
+}
+
+CMailbox* CMailAccount::OpenMailboxForCommand(HWND owner, int flag)
+{
+    return OpenMailbox(owner, flag);
+}
+
+void CMailAccount::CloseMailbox() {}
+
+void CMailAccount::Disconnect() {}
+
+BOOL CMailAccount::SendMail(HWND owner, const char* recipients, const char* subject, const char* body,
+                            BOOL quiet)
+{
+    return FALSE;
+}
+
+BOOL CMailAccount::GetConnectionState(BOOL* usesDialUp, BOOL* connected)
+{
+    return FALSE;
+}
+
+BOOL CMailAccount::Dial(BOOL* connected, BOOL* dialledHere, BOOL singleTry)
+{
+    return FALSE;
+}
+
+void CMailAccount::HangUp() {}
+
+BOOL CMailAccount::EnsureConnected(HWND owner, const char* caption)
+{
+    return FALSE;
+}
+
+// Name comes first: the password's error line names the account.
+void CMailAccount::LoadCommonValues(HKEY key)
+{
+    ReadText(key, "Name", Name);
+    ReadText(key, "MailPath", MailPath);
+    ReadText(key, "MailProgramParams", MailProgramParams);
+    ReadText(key, "MailProgramDir", MailProgramDir);
+    ReadText(key, "Profile", Profile);
+    LoadPassword(key, "MailPassword", MailPassword, sizeof MailPassword);
+    ReadText(key, "MailServer", MailServer);
+    ReadText(key, "LastInbox", LastInbox);
+    ReadNumber(key, "MailSystemType", MailSystemType);
+    if (static_cast<std::uint32_t>(MailSystemType) > MailSystemImap)
+        MailSystemType = 0;
+    ReadNumber(key, "MailVendor", MailVendor);
+    DialOption = DialLanConnection;
+    ReadNumber(key, "DialOption", DialOption);
+    if (DialOption == -1)
+        DialOption = DialLanConnection;
+    ReadDword(key, "StayLoggedOn", StayLoggedOn);
+    LoadDialSettings(key);
+}
+
+void CMailAccount::SaveCommonValues(HKEY key)
+{
+    WriteString(key, "Name", Name);
+    WriteString(key, "MailPath", MailPath);
+    WriteString(key, "MailProgramParams", MailProgramParams);
+    WriteString(key, "MailProgramDir", MailProgramDir);
+    WriteString(key, "Profile", Profile);
+    WriteString(key, "LastInbox", LastInbox);
+    SavePassword(key, "MailPassword", MailPassword);
+    WriteString(key, "MailServer", MailServer);
+    WriteNumber(key, "MailSystemType", MailSystemType);
+    WriteNumber(key, "MailVendor", MailVendor);
+    WriteNumber(key, "DialOption", DialOption);
+    WriteDword(key, "StayLoggedOn", StayLoggedOn);
+    SaveDialSettings(key);
+}
+
+void CMailAccount::LoadDialSettings(HKEY key)
+{
+    CDialSettings& dial = dialSettings;
+    ReadText(key, "RasUser", dial.RasUser);
+    LoadPassword(key, "RasPassword", dial.RasPassword, sizeof dial.RasPassword);
+    ReadText(key, "RasDomain", dial.RasDomain);
+    ReadText(key, "RasEntry", dial.RasEntry);
+    ReadDword(key, "RedialWhenBusy", dial.RedialWhenBusy);
+    ReadNumber(key, "RedialTries", dial.RedialTries);
+    ReadNumber(key, "RedialMinutes", dial.RedialMinutes);
+    ReadNumber(key, "RedialSeconds", dial.RedialSeconds);
+    dial.ConnectionType = 0;
+    ReadNumber(key, "ConnectionType", dial.ConnectionType);
+    ReadNumber(key, "StayConnectedPromptSecs", dial.StayConnectedPromptSecs);
+    ReadNumber(key, "StayConnectedOption", dial.StayConnectedOption);
+}
+
+void CMailAccount::SaveDialSettings(HKEY key)
+{
+    const CDialSettings& dial = dialSettings;
+    WriteString(key, "RasUser", dial.RasUser);
+    SavePassword(key, "RasPassword", dial.RasPassword);
+    WriteString(key, "RasDomain", dial.RasDomain);
+    WriteString(key, "RasEntry", dial.RasEntry);
+    WriteDword(key, "RedialWhenBusy", dial.RedialWhenBusy);
+    WriteNumber(key, "RedialTries", dial.RedialTries);
+    WriteNumber(key, "RedialMinutes", dial.RedialMinutes);
+    WriteNumber(key, "RedialSeconds", dial.RedialSeconds);
+    WriteNumber(key, "ConnectionType", dial.ConnectionType);
+    WriteNumber(key, "StayConnectedPromptSecs", dial.StayConnectedPromptSecs);
+    WriteNumber(key, "StayConnectedOption", dial.StayConnectedOption);
+}
+
+// A password that cannot be unprotected is left empty, for the user to enter again.
+void CMailAccount::LoadPassword(HKEY key, const char* valueName, char* password, unsigned size)
+{
+    if (ReadSecret(key, valueName, password, size) != SecretRead::Unreadable)
+        return;
+    char line[sizeof CLogEntry::text];
+    std::snprintf(line, sizeof line,
+                  "Unable to decrypt the %s of %s: it was stored by another user or is damaged. Enter the "
+                  "password again.",
+                  valueName, Name);
+    g_activityLog.AddError(line);
+}
+
+void CMailAccount::SavePassword(HKEY key, const char* valueName, const char* password)
+{
+    if (WriteSecret(key, valueName, password))
+        return;
+    char line[sizeof CLogEntry::text];
+    std::snprintf(line, sizeof line, "Unable to encrypt the %s of %s: the password was not saved.", valueName,
+                  Name);
+    g_activityLog.AddError(line);
+}
+
+void CServerSettings::LoadServerValues(HKEY key)
+{
+    ReadNumber(key, "Port", Port);
+    ReadNumber(key, "SMTPPort", SMTPPort);
+    ReadText(key, "MailSendServer", MailSendServer);
+    ReadText(key, "FriendlyUserName", FriendlyUserName);
+    ReadText(key, "EMailAddress", EMailAddress);
+}
+
+void CServerSettings::SaveServerValues(HKEY key) const
+{
+    WriteNumber(key, "Port", Port);
+    WriteNumber(key, "SMTPPort", SMTPPort);
+    WriteString(key, "MailSendServer", MailSendServer);
+    WriteString(key, "FriendlyUserName", FriendlyUserName);
+    WriteString(key, "EMailAddress", EMailAddress);
+}
+
+void CPop3Account::LoadKindValues(HKEY key)
+{
+    LoadServerValues(key);
+}
+
+void CPop3Account::SaveKindValues(HKEY key)
+{
+    SaveServerValues(key);
+}
+
+void CImapAccount::LoadKindValues(HKEY key)
+{
+    LoadServerValues(key);
+}
+
+void CImapAccount::SaveKindValues(HKEY key)
+{
+    SaveServerValues(key);
+}
+
+void CMapiAccount::LoadKindValues(HKEY key)
+{
+    ReadDword(key, "ClickMSNConnect", ClickMSNConnect);
+    ReadDword(key, "ForceMAPIDownload", ForceMAPIDownload);
+    ReadText(key, "MapiDLL", MapiDLL);
+}
+
+void CMapiAccount::SaveKindValues(HKEY key)
+{
+    WriteDword(key, "ClickMSNConnect", ClickMSNConnect);
+    WriteDword(key, "ForceMAPIDownload", ForceMAPIDownload);
+    WriteString(key, "MapiDLL", MapiDLL);
+}

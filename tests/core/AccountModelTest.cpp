@@ -1,0 +1,300 @@
+// The account kinds with their defaults, the vendor table, the dial option,
+// the list operations and the password scrambling.
+#include "accounts/AccountList.h"
+#include "accounts/MailAccount.h"
+#include "accounts/Scramble.h"
+#include "tests/core/AccountFields.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Owns the accounts it is given, like the account list.
+class CAccounts
+{
+  public:
+    CMailAccount* Add(std::int32_t kind, const char* name = "", const char* rasEntry = "")
+    {
+        CMailAccount* account = CreateAccount(kind);
+        std::strcpy(account->Name, name);
+        std::strcpy(account->dialSettings.RasEntry, rasEntry);
+        list.AddTail(account);
+        return account;
+    }
+
+    std::vector<CMailAccount*> Items() const
+    {
+        std::vector<CMailAccount*> items;
+        for (std::uint32_t i = 0; i < list.GetCount(); ++i)
+            items.push_back(static_cast<CMailAccount*>(static_cast<CListItem*>(list.GetAt(i))));
+        return items;
+    }
+
+    std::vector<std::string> RasEntries() const
+    {
+        std::vector<std::string> entries;
+        for (const CMailAccount* account : Items())
+            entries.push_back(account->dialSettings.RasEntry);
+        return entries;
+    }
+
+    CItemList list{true};
+};
+
+CAccountFields CommonDefaults(std::int32_t kind, std::uint32_t stayLoggedOn)
+{
+    return {
+        {"StayLoggedOn", std::to_string(stayLoggedOn)},
+        {"MailSystemType", std::to_string(kind)},
+        {"MailVendor", "-1"},
+        {"DialOption", "3"},
+        {"Name", ""},
+        {"Profile", ""},
+        {"MailPassword", ""},
+        {"MailPath", ""},
+        {"MailProgramParams", ""},
+        {"MailProgramDir", ""},
+        {"MailServer", ""},
+        {"LastInbox", ""},
+        {"RasUser", ""},
+        {"RasPassword", ""},
+        {"RasDomain", ""},
+        {"RasEntry", ""},
+        {"RedialWhenBusy", "1"},
+        {"RedialTries", "1"},
+        {"RedialMinutes", "0"},
+        {"RedialSeconds", "30"},
+        {"ConnectionType", "0"},
+        {"StayConnectedPromptSecs", "15"},
+        {"StayConnectedOption", "0"},
+    };
+}
+
+CAccountFields ServerDefaults(const char* port)
+{
+    return {
+        {"MailSendServer", ""}, {"EMailAddress", ""}, {"FriendlyUserName", ""},
+        {"Port", port},         {"SMTPPort", "25"},
+    };
+}
+
+CAccountFields Join(CAccountFields first, const CAccountFields& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+TEST(CreateAccountTest, EachKindStartsWithItsDefaults)
+{
+    struct CCase
+    {
+        std::int32_t kind;
+        CAccountFields expected;
+    };
+    const CCase cases[] = {
+        {MailSystemMapi,
+         Join(CommonDefaults(1, 1),
+              {{"ForceMAPIDownload", "1"}, {"MapiDLL", "MAPI32.DLL"}, {"ClickMSNConnect", "0"}})},
+        {MailSystemPop3, Join(CommonDefaults(2, 0), ServerDefaults("110"))},
+        {MailSystemImap, Join(CommonDefaults(3, 0), ServerDefaults("143"))},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<CMailAccount> account(CreateAccount(c.kind));
+        ASSERT_NE(account, nullptr);
+        EXPECT_EQ(AccountFields(*account), c.expected);
+    }
+}
+
+TEST(CreateAccountTest, MakesTheClassOfTheKind)
+{
+    std::unique_ptr<CMailAccount> mapi(CreateAccount(1));
+    std::unique_ptr<CMailAccount> pop3(CreateAccount(2));
+    std::unique_ptr<CMailAccount> imap(CreateAccount(3));
+    EXPECT_NE(dynamic_cast<CMapiAccount*>(mapi.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CPop3Account*>(pop3.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CImapAccount*>(imap.get()), nullptr);
+}
+
+TEST(CreateAccountTest, OtherKindsYieldNoAccount)
+{
+    for (std::int32_t kind : {-1, 0, 4, 100})
+        EXPECT_EQ(CreateAccount(kind), nullptr) << kind;
+}
+
+TEST(CreateAccountTest, AnAccountUsesItsOwnDialSettings)
+{
+    std::unique_ptr<CMailAccount> account(CreateAccount(2));
+    EXPECT_EQ(account->GetDialSettings(), &account->dialSettings);
+}
+
+TEST(VendorTableTest, ListsElevenProgramsWithTheirKindsAndEndsWithKindMinusOne)
+{
+    const CMailVendor expected[] = {
+        {"Windows Messaging", 1},
+        {"Outlook", 1},
+        {"Outlook Express", 2},
+        {"MS Exchange", 1},
+        {"MS Internet Mail & News", 2},
+        {"Eudora", 2},
+        {"Pegasus", 2},
+        {"Netscape", 2},
+        {"MAPI", 1},
+        {"POP3", 2},
+        {"IMAP", 3},
+    };
+    ASSERT_EQ(kMailVendorCount, 11);
+    for (int i = 0; i < kMailVendorCount; ++i)
+    {
+        EXPECT_STREQ(g_mailVendors[i].name, expected[i].name) << i;
+        EXPECT_EQ(g_mailVendors[i].kind, expected[i].kind) << i;
+        EXPECT_STREQ(VendorName(i), expected[i].name) << i;
+    }
+    EXPECT_EQ(g_mailVendors[kMailVendorCount].kind, -1);
+}
+
+TEST(VendorTableTest, AnyIndexOutsideTheTableIsUnknown)
+{
+    for (std::int32_t vendor : {-1, -2, 11, 12, 1000})
+        EXPECT_STREQ(VendorName(vendor), "Unknown") << vendor;
+}
+
+TEST(DialOptionTest, SetterKeepsConnectionTypeInStep)
+{
+    const struct
+    {
+        std::int32_t option;
+        std::int32_t connectionType;
+    } cases[] = {{3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 0}};
+    std::unique_ptr<CMailAccount> account(CreateAccount(2));
+    for (const auto& c : cases)
+    {
+        account->SetDialOption(c.option);
+        EXPECT_EQ(account->DialOption, c.option);
+        EXPECT_EQ(account->dialSettings.ConnectionType, c.connectionType) << c.option;
+    }
+}
+
+TEST(FindAccountTest, FindsTheFirstAccountOfExactlyThatName)
+{
+    CAccounts accounts;
+    accounts.Add(2, "Home");
+    CMailAccount* work = accounts.Add(3, "Work");
+    accounts.Add(1, "Work");
+
+    EXPECT_EQ(FindAccount(accounts.list, "Work"), work);
+    EXPECT_EQ(FindAccount(accounts.list, "work"), nullptr);
+    EXPECT_EQ(FindAccount(accounts.list, "HOME"), nullptr);
+    EXPECT_EQ(FindAccount(accounts.list, "Wor"), nullptr);
+    EXPECT_EQ(FindAccount(accounts.list, ""), nullptr);
+}
+
+TEST(FindAccountTest, FindsNothingInAnEmptyList)
+{
+    CAccounts accounts;
+    EXPECT_EQ(FindAccount(accounts.list, "Home"), nullptr);
+}
+
+struct CSortCase
+{
+    const char* label;
+    std::vector<std::string> entries;
+    std::vector<std::string> sorted;
+};
+
+void PrintTo(const CSortCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class SortAccountsTest : public testing::TestWithParam<CSortCase>
+{
+};
+
+TEST_P(SortAccountsTest, OrdersByDialEntryBytes)
+{
+    CAccounts accounts;
+    for (const std::string& entry : GetParam().entries)
+        accounts.Add(2, "", entry.c_str());
+    std::vector<CMailAccount*> before = accounts.Items();
+
+    SortAccountsByDialEntry(accounts.list);
+
+    EXPECT_EQ(accounts.RasEntries(), GetParam().sorted);
+    std::vector<CMailAccount*> after = accounts.Items();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "not a reordering of the same accounts";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortAccountsTest,
+    testing::Values(CSortCase{"empty list", {}, {}}, CSortCase{"one account", {"b"}, {"b"}},
+                    CSortCase{"b, a, empty", {"b", "a", ""}, {"", "a", "b"}},
+                    CSortCase{
+                        "shared entries", {"Work", "Home", "Work", "Home"}, {"Home", "Home", "Work", "Work"}},
+                    CSortCase{"capitals first", {"a", "B", "A", "b"}, {"A", "B", "a", "b"}},
+                    CSortCase{"bytes above 127 last", {"\xe4", "z", "\x80"}, {"z", "\x80", "\xe4"}},
+                    CSortCase{"reversed", {"e", "d", "c", "b", "a"}, {"a", "b", "c", "d", "e"}}));
+
+TEST(CollectStayLoggedOnMapiTest, AppendsTheMapiAccountsThatStayLoggedOn)
+{
+    CAccounts accounts;
+    CMailAccount* first = accounts.Add(1, "first");
+    accounts.Add(1, "logs off")->StayLoggedOn = 0;
+    accounts.Add(2, "pop3")->StayLoggedOn = 1;
+    accounts.Add(3, "imap")->StayLoggedOn = 1;
+    CMailAccount* second = accounts.Add(1, "second");
+    int earlier = 0;
+    CItemList collected;
+    collected.AddTail(&earlier);
+
+    CollectStayLoggedOnMapi(accounts.list, collected);
+
+    ASSERT_EQ(collected.GetCount(), 3u);
+    EXPECT_EQ(collected.GetAt(0), &earlier);
+    EXPECT_EQ(collected.GetAt(1), first);
+    EXPECT_EQ(collected.GetAt(2), second);
+    EXPECT_EQ(accounts.list.GetCount(), 5u);
+}
+
+TEST(ScrambleTest, EveryByteSurvivesAndNoneBecomesZero)
+{
+    char text[256];
+    for (int i = 0; i < 255; ++i)
+        text[i] = static_cast<char>(i + 1);
+    text[255] = '\0';
+
+    ScrambleText(text);
+    EXPECT_EQ(std::strlen(text), 255u) << "a byte scrambled to zero";
+    UnscrambleText(text);
+
+    for (int i = 0; i < 255; ++i)
+        EXPECT_EQ(static_cast<unsigned char>(text[i]), i + 1);
+}
+
+TEST(ScrambleTest, ChangesThePasswordAndRestoresIt)
+{
+    char text[] = "Secret Password 99";
+    ScrambleText(text);
+    EXPECT_STRNE(text, "Secret Password 99");
+    UnscrambleText(text);
+    EXPECT_STREQ(text, "Secret Password 99");
+}
+
+TEST(ScrambleTest, LeavesTheEmptyTextEmpty)
+{
+    char text[4] = "";
+    ScrambleText(text);
+    EXPECT_STREQ(text, "");
+}
+
+} // namespace
