@@ -4,15 +4,17 @@
 
 CItemList g_accounts(true);
 
-namespace
-{
-
 CMailAccount* AccountAt(const CItemList& accounts, std::uint32_t index)
 {
     return static_cast<CMailAccount*>(static_cast<CListItem*>(accounts.GetAt(index)));
 }
 
-} // namespace
+void DeleteAccounts(CItemList& accounts)
+{
+    void* account = nullptr;
+    while (accounts.RemoveAt(0, &account))
+        delete static_cast<CListItem*>(account);
+}
 
 CMailAccount* FindAccount(const CItemList& accounts, const char* name)
 {

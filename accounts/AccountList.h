@@ -13,6 +13,12 @@
 // The process's accounts, owned by the list.
 extern CItemList g_accounts;
 
+// The account at index, or null past the end.
+CMailAccount* AccountAt(const CItemList& accounts, std::uint32_t index);
+
+// Removes every account from the list and deletes it.
+void DeleteAccounts(CItemList& accounts);
+
 // The first account whose Name equals name exactly (case-sensitive), or null.
 CMailAccount* FindAccount(const CItemList& accounts, const char* name);
 
@@ -40,6 +46,10 @@ BOOL SaveAccounts(const CItemList& accounts, HKEY root, const char* path, unsign
 // The same for g_accounts and the Accounts subkey of the settings key.
 void LoadAccountList();
 void SaveAccountList();
+
+// Initialise or Shutdown on every account of the list, in its order.
+void InitialiseAccounts(const CItemList& accounts);
+void ShutdownAccounts(const CItemList& accounts);
 #endif
 
 #endif

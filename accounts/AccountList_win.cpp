@@ -140,7 +140,7 @@ bool WriteAccountSet(const CItemList& accounts, HKEY listKey, CSaveSteps& steps)
 {
     for (std::uint32_t i = 0; i < accounts.GetCount(); ++i)
     {
-        auto* account = static_cast<CMailAccount*>(static_cast<CListItem*>(accounts.GetAt(i)));
+        auto* account = AccountAt(accounts, i);
         if (account != nullptr &&
             !steps.Run([&] { return account->Save(listKey, CSubkeyName(i).text) != FALSE; }))
             return false;
@@ -190,4 +190,16 @@ void LoadAccountList()
 void SaveAccountList()
 {
     SaveAccounts(g_accounts, HKEY_CURRENT_USER, AccountListPath().c_str());
+}
+
+void InitialiseAccounts(const CItemList& accounts)
+{
+    for (std::uint32_t i = 0; i < accounts.GetCount(); ++i)
+        AccountAt(accounts, i)->Initialise();
+}
+
+void ShutdownAccounts(const CItemList& accounts)
+{
+    for (std::uint32_t i = 0; i < accounts.GetCount(); ++i)
+        AccountAt(accounts, i)->Shutdown();
 }

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "accounts/AccountList.h"
 #include "app/ActivityLog.h"
 #include "app/Application.h"
 #include "app/WindowHelpers.h"
@@ -19,8 +20,10 @@ void OnCreate(HWND window)
     g_mainWindow = window;
     AttachLogWindow();
     SetWaitCursor(TRUE);
+    LoadAccountList();
     LoadGlobalSettings();
     g_activityLog.Add("Quorbinet started.");
+    InitialiseAccounts(g_accounts);
     StartClock();
     SetWaitCursor(FALSE);
 }
@@ -29,6 +32,9 @@ void OnDestroy(HWND window)
 {
     KillTimer(window, kClockTimer);
     WinHelpA(window, kHelpFile, HELP_QUIT, 0);
+    ShutdownAccounts(g_accounts);
+    SaveAccountList();
+    DeleteAccounts(g_accounts);
     g_dispatch.exiting = TRUE;
     PostQuitMessage(0);
 }
@@ -43,7 +49,16 @@ void OnPaint(HWND window)
 void ToggleSuspend()
 {
     g_dispatch.suspended = !g_dispatch.suspended;
-    g_activityLog.Add(g_dispatch.suspended ? "Quorbinet suspended." : "Quorbinet un-suspended.");
+    if (g_dispatch.suspended)
+    {
+        ShutdownAccounts(g_accounts);
+        g_activityLog.Add("Quorbinet suspended.");
+    }
+    else
+    {
+        InitialiseAccounts(g_accounts);
+        g_activityLog.Add("Quorbinet un-suspended.");
+    }
 }
 
 // Options and About share one flag: the tray menu grays both while either is open.

@@ -33,7 +33,7 @@ class CAccounts
     {
         std::vector<CMailAccount*> items;
         for (std::uint32_t i = 0; i < list.GetCount(); ++i)
-            items.push_back(static_cast<CMailAccount*>(static_cast<CListItem*>(list.GetAt(i))));
+            items.push_back(AccountAt(list, i));
         return items;
     }
 

@@ -1,6 +1,7 @@
 // The schedule's evaluation, against a fixed local clock.
 #include "schedule/Schedule.h"
 
+#include "accounts/AccountList.h"
 #include "accounts/MailAccount.h"
 
 #include <gtest/gtest.h>
@@ -247,7 +248,7 @@ class SelectionTest : public testing::TestWithParam<CSelectionCase>
         std::vector<std::string> names;
         for (std::uint32_t i = 0; i < selection.GetCount(); ++i)
         {
-            const auto* account = static_cast<CMailAccount*>(static_cast<CListItem*>(selection.GetAt(i)));
+            const auto* account = AccountAt(selection, i);
             names.push_back(account != nullptr ? account->Name : "-");
         }
         return names;

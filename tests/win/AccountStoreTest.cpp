@@ -45,7 +45,7 @@ class CAccounts
 
     CMailAccount* At(std::uint32_t index) const
     {
-        return static_cast<CMailAccount*>(static_cast<CListItem*>(list.GetAt(index)));
+        return AccountAt(list, index);
     }
 
     std::vector<std::string> Names() const
@@ -743,7 +743,7 @@ TEST_F(AccountStoreTest, AnInterruptedSaveLeavesTheOldOrTheNewAccountsInFull)
 TEST_F(AccountStoreTest, TheAccountListLivesInTheProfilesAccountsKey)
 {
     g_accounts.AddTail(CreateAccount(MailSystemPop3));
-    std::strcpy(static_cast<CMailAccount*>(static_cast<CListItem*>(g_accounts.GetAt(0)))->Name, "Home");
+    std::strcpy(AccountAt(g_accounts, 0)->Name, "Home");
 
     SaveAccountList();
     delete static_cast<CListItem*>(g_accounts.GetAt(0));
