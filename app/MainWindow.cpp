@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "accounts/AccountList.h"
+#include "app/AboutBox.h"
 #include "app/ActivityLog.h"
 #include "app/Application.h"
 #include "app/WindowHelpers.h"
@@ -61,11 +62,12 @@ void ToggleSuspend()
     }
 }
 
-// Options and About share one flag: the tray menu grays both while either is open.
-template <typename ShowDialog> void WithOptionsOpen(ShowDialog show)
+// Options and About share one flag: the tray menu grays both while either is
+// open. blocked: another reason not to open the dialog now.
+template <typename ShowDialog> void WithOptionsOpen(BOOL blocked, ShowDialog show)
 {
     SetWaitCursor(TRUE);
-    if (!g_dispatch.optionsOpen)
+    if (!g_dispatch.optionsOpen && !blocked)
     {
         g_dispatch.optionsOpen = TRUE;
         StopClock();
@@ -88,7 +90,10 @@ bool OnCommand(HWND window, UINT command)
     switch (command)
     {
     case IDM_OPTIONS:
-        WithOptionsOpen([] {});
+        WithOptionsOpen(FALSE, [] {});
+        return true;
+    case IDM_ABOUT:
+        WithOptionsOpen(g_dispatch.accountsOpen, [window] { ShowAboutBox(window); });
         return true;
     case IDM_SUSPEND:
         ToggleSuspend();

@@ -1,0 +1,82 @@
+#include "app/AboutBox.h"
+#include "app/Application.h"
+#include "resources/resource.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+struct VersionCase
+{
+    DWORD version;
+    const char* text;
+};
+
+class WindowsVersionTextTest : public testing::TestWithParam<VersionCase>
+{
+};
+
+TEST_P(WindowsVersionTextTest, NamesTheWindowsOfTheVersionNumber)
+{
+    EXPECT_EQ(WindowsVersionText(GetParam().version), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, WindowsVersionTextTest,
+                         testing::Values(VersionCase{0x05650004, "Microsoft Windows NT 4.0 (Build: 1381)"},
+                                         VersionCase{0x0A280106, "Microsoft Windows NT 6.1 (Build: 2600)"},
+                                         VersionCase{0xC0000A04, "Microsoft Windows 95 4.10"},
+                                         VersionCase{0x80010B03, "Microsoft Win32s 3.11 (Build: 1)"}));
+
+namespace
+{
+
+std::string ControlText(HWND page, int control)
+{
+    char text[256] = "";
+    GetDlgItemTextA(page, control, text, sizeof text);
+    return text;
+}
+
+} // namespace
+
+// The sheet is modal: a second thread reads the page as a user would and
+// closes it.
+TEST(AboutBoxTest, ShowsTheVersionResourceAndTheWindowsVersion)
+{
+    g_instance = GetModuleHandleA(nullptr);
+    std::atomic<bool> read{false};
+    std::string company, version, windows;
+    std::thread reader(
+        [&]
+        {
+            for (int tries = 0; tries < 500 && !read; ++tries)
+            {
+                Sleep(20);
+                HWND sheet = FindWindowA("#32770", "Quorbinet");
+                DWORD owner = 0;
+                GetWindowThreadProcessId(sheet, &owner);
+                if (sheet == nullptr || owner != GetCurrentProcessId())
+                    continue;
+                HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+                if (page == nullptr || ControlText(page, IDC_ABOUT_OS_VERSION) == "OSVERSION")
+                    continue;
+                company = ControlText(page, IDC_ABOUT_COMPANY);
+                version = ControlText(page, IDC_ABOUT_VERSION);
+                windows = ControlText(page, IDC_ABOUT_OS_VERSION);
+                read = true;
+                PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+    ShowAboutBox(nullptr);
+    reader.join();
+    ASSERT_TRUE(read);
+    // The test program carries the program's own resources, its version among them.
+    EXPECT_EQ(company, "Velmarine, Inc.");
+    EXPECT_EQ(version, QUORBINET_TEST_VERSION);
+    EXPECT_EQ(windows, WindowsVersionText(GetVersion()));
+}
