@@ -27,6 +27,16 @@ CMailAccount* FindAccount(const CItemList& accounts, const char* name)
     return nullptr;
 }
 
+namespace
+{
+// Lists of accounts to check hold null for a name that no account bears; it
+// sorts as an account without a dial-up entry.
+const char* DialEntryOf(const CMailAccount* account)
+{
+    return account != nullptr ? account->dialSettings.RasEntry : "";
+}
+} // namespace
+
 // An exchange sort: after step i the position i holds the least entry of
 // those from i on.
 void SortAccountsByDialEntry(CItemList& accounts)
@@ -38,7 +48,7 @@ void SortAccountsByDialEntry(CItemList& accounts)
         {
             CMailAccount* first = AccountAt(accounts, i);
             CMailAccount* second = AccountAt(accounts, j);
-            if (std::strcmp(first->dialSettings.RasEntry, second->dialSettings.RasEntry) > 0)
+            if (std::strcmp(DialEntryOf(first), DialEntryOf(second)) > 0)
             {
                 accounts.SetAt(i, second);
                 accounts.SetAt(j, first);

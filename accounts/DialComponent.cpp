@@ -26,6 +26,11 @@ IKvRas* DialComponent()
     return g_kvras;
 }
 
+IKvRas* CreatedDialComponent()
+{
+    return g_kvras;
+}
+
 void ReleaseDialComponent()
 {
     if (g_kvras == nullptr)

@@ -38,6 +38,9 @@ struct IKvRas : public IUnknown
 // tries again. The calling thread has initialised COM.
 IKvRas* DialComponent();
 
+// The instance when one has been created, else null; never creates one.
+IKvRas* CreatedDialComponent();
+
 // Releases the instance if one was ever created; called once, at exit.
 void ReleaseDialComponent();
 

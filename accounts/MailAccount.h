@@ -15,6 +15,7 @@
 #endif
 
 class CMailbox;
+class CPop3Session;
 
 // The values of MailSystemType.
 enum MailSystemKind : std::int32_t
@@ -68,9 +69,9 @@ struct CDialSettings
 // are held in clear in memory and only stored protected.
 //
 // Operations that this build does not carry out yet report failure (0 or
-// null) and change nothing: EditProperties, RunMailProgram, Initialise,
-// Shutdown, OpenMailbox, CloseMailbox, Disconnect, SendMail,
-// GetConnectionState, Dial, HangUp and EnsureConnected.
+// null) and change nothing: EditProperties, Initialise, Shutdown,
+// OpenMailbox, CloseMailbox, Disconnect, SendMail, GetConnectionState, Dial,
+// HangUp and EnsureConnected.
 class CMailAccount : public CListItem
 {
   public:
@@ -89,6 +90,9 @@ class CMailAccount : public CListItem
     // cannot be opened.
     virtual BOOL Load(HKEY parent, const char* subKey);
     virtual BOOL Save(HKEY parent, const char* subKey);
+    // Starts the mail program, or brings a running copy forward, and then
+    // stamps LastInbox; a program that cannot be started is logged as an
+    // error and leaves LastInbox as it was.
     virtual void RunMailProgram();
     virtual BOOL Initialise();
     virtual BOOL Shutdown();
@@ -167,10 +171,34 @@ class CServerSettings
 #endif
 };
 
+// Logged on while it holds a session. OpenMailboxForCommand logs in when it
+// holds none and otherwise hands out the held one untested; CloseMailbox
+// keeps it with StayLoggedOn, Disconnect always drops it. Dropping it sends
+// QUIT, which carries out the deletions asked for in it.
+//
+// A POP3 session shows the messages that were there when it logged in and
+// never those that arrive later, so OpenMailbox, the check's, always logs in
+// afresh: a held session serves only the commands between two checks.
 class CPop3Account : public CMailAccount, public CServerSettings
 {
   public:
     CPop3Account() : CMailAccount(MailSystemPop3), CServerSettings(110) {}
+    ~CPop3Account() override;
+
+#ifdef _WIN32
+    // Start and stop the sockets library; Shutdown disconnects first.
+    BOOL Initialise() override;
+    BOOL Shutdown() override;
+    // The arguments are ignored. A failed login is logged with the
+    // exception's text and gives null.
+    CMailbox* OpenMailbox(HWND owner, BOOL localCheck) override;
+    CMailbox* OpenMailboxForCommand(HWND owner, int flag) override;
+    void CloseMailbox() override;
+    void Disconnect() override;
+#endif
+
+    // Owned; null while logged off.
+    CPop3Session* session = nullptr;
 
 #ifdef _WIN32
   private:

@@ -62,8 +62,6 @@ BOOL CMailAccount::Save(HKEY parent, const char* subKey)
     return TRUE;
 }
 
-void CMailAccount::RunMailProgram() {}
-
 BOOL CMailAccount::Initialise()
 {
     return FALSE;

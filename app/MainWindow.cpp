@@ -4,9 +4,13 @@
 #include "app/AboutBox.h"
 #include "app/ActivityLog.h"
 #include "app/Application.h"
+#include "app/CheckCommands.h"
+#include "app/TrayMenu.h"
 #include "app/WindowHelpers.h"
+#include "check/MessageList.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
+#include "tray/IconList.h"
 
 CDispatchState g_dispatch;
 
@@ -16,6 +20,19 @@ namespace
 constexpr UINT kClockPeriodMs = 1000;
 constexpr UINT kHoldPeriodMs = 1000;
 
+void CreateDefaultIconWhenNone()
+{
+    if (g_icons.GetCount() == 0)
+        CreateDefaultIcon();
+}
+
+// From here on the icons are in the notification area.
+void ShowIcons(HWND window)
+{
+    RepairDefaultAccounts(g_accounts);
+    UpdateAll(window);
+}
+
 void OnCreate(HWND window)
 {
     g_mainWindow = window;
@@ -24,7 +41,10 @@ void OnCreate(HWND window)
     LoadAccountList();
     LoadGlobalSettings();
     g_activityLog.Add("Quorbinet started.");
+    CreateDefaultIconWhenNone();
     InitialiseAccounts(g_accounts);
+    ShowIcons(window);
+    CheckOnStartup(window);
     StartClock();
     SetWaitCursor(FALSE);
 }
@@ -33,6 +53,7 @@ void OnDestroy(HWND window)
 {
     KillTimer(window, kClockTimer);
     WinHelpA(window, kHelpFile, HELP_QUIT, 0);
+    RemoveAllFromTray(window);
     ShutdownAccounts(g_accounts);
     SaveAccountList();
     DeleteAccounts(g_accounts);
@@ -84,11 +105,29 @@ void ShowHelpTopics(HWND window)
         MessageBoxA(GetFocus(), "Unable to activate help", kProgramCaption, MB_OK | MB_ICONERROR);
 }
 
+void RunMailProgramOfCurrentIcon(HWND window)
+{
+    SetWaitCursor(TRUE);
+    CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+    if (icon != nullptr && icon->ConfirmRunCompose(window))
+    {
+        if (CMailAccount* account = icon->GetDefaultAccount(g_accounts))
+            account->RunMailProgram();
+        else
+            MessageBoxA(window, "No default account set for this icon", kProgramCaption,
+                        MB_OK | MB_ICONERROR);
+    }
+    SetWaitCursor(FALSE);
+}
+
 // Returns false for a command the window does not know.
 bool OnCommand(HWND window, UINT command)
 {
     switch (command)
     {
+    case IDM_RUN_MAIL_PROGRAM:
+        RunMailProgramOfCurrentIcon(window);
+        return true;
     case IDM_OPTIONS:
         WithOptionsOpen(FALSE, [] {});
         return true;
@@ -107,15 +146,31 @@ bool OnCommand(HWND window, UINT command)
     case IDM_EXIT:
         DestroyWindow(window);
         return true;
+    case IDM_CHECK_NOW:
+        CheckNow(window);
+        return true;
     default:
-        return false;
+        if (command < IDM_CHECK_ACCOUNT_FIRST)
+            return false;
+        CheckMenuAccount(window, command - IDM_CHECK_ACCOUNT_FIRST);
+        return true;
     }
+}
+
+void OnClockTick(HWND window)
+{
+    CheckByClock(window, std::time(nullptr));
+    UpdateAll(window);
+    ToggleBlinkAll();
 }
 
 void OnTimer(HWND window, UINT_PTR timer)
 {
     switch (timer)
     {
+    case kClockTimer:
+        OnClockTick(window);
+        break;
     case kHoldTimer:
         KillTimer(window, kHoldTimer);
         SendMessageA(window, WM_COMMAND, IDM_ENVELOPE_INFORMATION, 0);
@@ -125,20 +180,70 @@ void OnTimer(HWND window, UINT_PTR timer)
     }
 }
 
+// A click on any icon: every icon stops blinking, the repeats stop and the
+// new messages count as announced.
+void AcknowledgeNewMail(HWND window)
+{
+    SetAcknowledgedAll(1);
+    KillTimer(window, kRepeatTimer);
+    AcknowledgeNew(g_messages);
+}
+
+void OnTrayLeftButton(HWND window)
+{
+    AcknowledgeNewMail(window);
+    UpdateAll(window);
+    SetTimer(window, kHoldTimer, kHoldPeriodMs, nullptr);
+}
+
+bool IsKeyHeld(int key)
+{
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
+
+void OnTrayDoubleClick(HWND window)
+{
+    const CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+    if (icon == nullptr)
+        return;
+    const unsigned command = icon->GetMouseCommand(IsKeyHeld(VK_SHIFT), IsKeyHeld(VK_CONTROL));
+    SendMessageA(window, WM_COMMAND, command, 0);
+}
+
+void OnTrayRightButton(HWND window, UINT icon)
+{
+    AcknowledgeNewMail(window);
+    UpdateById(window, icon);
+    ShowTrayMenu(window, icon);
+}
+
 void OnTrayNotify(HWND window, UINT icon, UINT mouseMessage)
 {
     g_dispatch.currentIcon = icon;
     switch (mouseMessage)
     {
     case WM_LBUTTONDOWN:
-        SetTimer(window, kHoldTimer, kHoldPeriodMs, nullptr);
+        OnTrayLeftButton(window);
         break;
     case WM_LBUTTONUP:
         KillTimer(window, kHoldTimer);
         break;
+    case WM_LBUTTONDBLCLK:
+        OnTrayDoubleClick(window);
+        break;
+    case WM_RBUTTONDOWN:
+        OnTrayRightButton(window, icon);
+        break;
     default:
         break;
     }
+}
+
+// Broadcast by the shell when its taskbar starts again, having lost every icon.
+UINT TaskbarCreatedMessage()
+{
+    static const UINT message = RegisterWindowMessageA("TaskbarCreated");
+    return message;
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -165,8 +270,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnTrayNotify(window, static_cast<UINT>(wParam), static_cast<UINT>(lParam));
         return 0;
     case WM_UPDATE_ICONS:
+        UpdateAll(window);
         return 0;
     default:
+        if (message != 0 && message == TaskbarCreatedMessage())
+        {
+            RestoreAfterShellRestart(window);
+            return 0;
+        }
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);

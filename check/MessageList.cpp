@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-CItemList g_messages(true);
+CMessageList g_messages;
 
 namespace
 {
@@ -34,7 +34,7 @@ void CountMessages(const CItemList& messages, const char* account, std::int32_t&
     }
 }
 
-void ChangeState(CItemList& messages, std::int32_t from, std::int32_t to)
+void ChangeState(CMessageList& messages, std::int32_t from, std::int32_t to)
 {
     for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
     {
@@ -46,25 +46,52 @@ void ChangeState(CItemList& messages, std::int32_t from, std::int32_t to)
 
 // From the last index to the first, so that a removal never moves a record
 // still to be looked at.
-template <typename Predicate> void RemoveMessagesWhere(CItemList& messages, Predicate isToRemove)
+template <typename Predicate> void RemoveMessagesWhere(CMessageList& messages, Predicate isToRemove)
 {
     for (std::uint32_t i = messages.GetCount(); i-- > 0;)
     {
-        CMessageInfo* message = MessageAt(messages, i);
-        if (isToRemove(*message))
-        {
-            messages.RemoveAt(i);
-            delete message;
-        }
+        if (isToRemove(*MessageAt(messages, i)))
+            messages.DeleteAt(i);
     }
 }
 
 } // namespace
 
-void AddMessage(CItemList& messages, CMessageInfo* message)
+void CMessageList::Add(CMessageInfo* message)
 {
     assert(message != nullptr && message->uid != nullptr);
-    messages.AddTail(static_cast<CListItem*>(message));
+    index.Add(message);
+    try
+    {
+        records.AddTail(static_cast<CListItem*>(message));
+    }
+    catch (...)
+    {
+        index.Remove(message);
+        throw;
+    }
+}
+
+void CMessageList::DeleteAt(std::uint32_t position)
+{
+    CMessageInfo* message = MessageAt(records, position);
+    index.Remove(message);
+    records.RemoveAt(position);
+    delete message;
+}
+
+void CMessageList::Exchange(std::uint32_t first, std::uint32_t second)
+{
+    CMessageInfo* firstMessage = MessageAt(records, first);
+    CMessageInfo* secondMessage = MessageAt(records, second);
+    records.SetAt(first, static_cast<CListItem*>(secondMessage));
+    records.SetAt(second, static_cast<CListItem*>(firstMessage));
+    index.Exchange(firstMessage, secondMessage);
+}
+
+void AddMessage(CMessageList& messages, CMessageInfo* message)
+{
+    messages.Add(message);
 }
 
 CMessageInfo* MessageAt(const CItemList& messages, std::uint32_t index)
@@ -96,15 +123,9 @@ std::int32_t CountsAsUnread(std::int32_t state)
     return state == MessageOld || CountsAsNew(state) ? 1 : 0;
 }
 
-CMessageInfo* FindMessage(const CItemList& messages, const char* account, const char* uid)
+CMessageInfo* FindMessage(const CMessageList& messages, const char* account, const char* uid)
 {
-    for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
-    {
-        CMessageInfo* message = MessageAt(messages, i);
-        if (IsOfAccount(*message, account) && std::strcmp(message->uid, uid) == 0)
-            return message;
-    }
-    return nullptr;
+    return messages.Find(account, uid);
 }
 
 void CountNewAndUnread(const CItemList& messages, std::int32_t& newCount, std::int32_t& unreadCount)
@@ -118,7 +139,7 @@ void CountForAccount(const CItemList& messages, const char* account, std::int32_
     CountMessages(messages, account, newCount, unreadCount);
 }
 
-void MarkAccountUnseen(CItemList& messages, const char* account)
+void MarkAccountUnseen(CMessageList& messages, const char* account)
 {
     for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
     {
@@ -131,23 +152,23 @@ void MarkAccountUnseen(CItemList& messages, const char* account)
     }
 }
 
-void RemoveGone(CItemList& messages)
+void RemoveGone(CMessageList& messages)
 {
     RemoveMessagesWhere(messages, [](const CMessageInfo& message) { return message.state == MessageGone; });
 }
 
-void RemoveAccountMessages(CItemList& messages, const char* account)
+void RemoveAccountMessages(CMessageList& messages, const char* account)
 {
     RemoveMessagesWhere(messages,
                         [account](const CMessageInfo& message) { return IsOfAccount(message, account); });
 }
 
-void AcknowledgeNew(CItemList& messages)
+void AcknowledgeNew(CMessageList& messages)
 {
     ChangeState(messages, MessageNew, MessageAnnounced);
 }
 
-void UnhideAll(CItemList& messages)
+void UnhideAll(CMessageList& messages)
 {
     ChangeState(messages, MessageHidden, MessageAnnounced);
 }
@@ -155,20 +176,15 @@ void UnhideAll(CItemList& messages)
 // An exchange sort: after step i the position i holds the newest record of
 // those from i on. Counting with i + 1 keeps a list of fewer than two records
 // from wrapping the unsigned bound round.
-void SortByDate(CItemList& messages)
+void SortByDate(CMessageList& messages)
 {
     const std::uint32_t count = messages.GetCount();
     for (std::uint32_t i = 0; i + 1 < count; ++i)
     {
         for (std::uint32_t j = i + 1; j < count; ++j)
         {
-            CMessageInfo* first = MessageAt(messages, i);
-            CMessageInfo* second = MessageAt(messages, j);
-            if (std::strcmp(first->date, second->date) < 0)
-            {
-                messages.SetAt(i, static_cast<CListItem*>(second));
-                messages.SetAt(j, static_cast<CListItem*>(first));
-            }
+            if (std::strcmp(MessageAt(messages, i)->date, MessageAt(messages, j)->date) < 0)
+                messages.Exchange(i, j);
         }
     }
 }

@@ -3,6 +3,7 @@
 #ifndef QUORBINET_CHECK_MESSAGELIST_H
 #define QUORBINET_CHECK_MESSAGELIST_H
 
+#include "check/MessageIndex.h"
 #include "protocols/MessageInfo.h"
 #include "settings/ItemList.h"
 
@@ -26,14 +27,43 @@ enum MessageState : std::int32_t
     MessageGone = 5,
 };
 
-// The process's known messages, owned by the list and deleted with it; never
-// stored.
-extern CItemList g_messages;
+// Records of messages, owned and deleted from the last to the first when the
+// list ends, with the index that finds a record by its pair. Records join and
+// leave the list only through it, so the two always agree; a record's account
+// and uid stay as they are while it is in the list.
+class CMessageList
+{
+  public:
+    CMessageList() = default;
+    CMessageList(const CMessageList&) = delete;
+    CMessageList& operator=(const CMessageList&) = delete;
+
+    std::uint32_t GetCount() const { return records.GetCount(); }
+    // The records, for the functions that only read them.
+    operator const CItemList&() const { return records; }
+
+    // Appends the record and takes it over. Throws std::bad_alloc, the list
+    // unchanged and the record still the caller's.
+    void Add(CMessageInfo* message);
+    CMessageInfo* Find(const char* account, const char* uid) const { return index.Find(account, uid); }
+    // Removes the record at the index and deletes it.
+    void DeleteAt(std::uint32_t position);
+    // The records at the two indices change places.
+    void Exchange(std::uint32_t first, std::uint32_t second);
+
+  private:
+    // Declared first, so that the index is gone before the records are deleted.
+    CItemList records{true};
+    CMessageIndex index;
+};
+
+// The process's known messages; never stored.
+extern CMessageList g_messages;
 
 // Every item of the lists the functions below take is a CMessageInfo with its
 // uid set, added through AddMessage. Account names and uids are compared
 // exactly, letter case included; a record is identified by the pair.
-void AddMessage(CItemList& messages, CMessageInfo* message);
+void AddMessage(CMessageList& messages, CMessageInfo* message);
 CMessageInfo* MessageAt(const CItemList& messages, std::uint32_t index);
 
 // The state of a record that a check creates for a message met for the first
@@ -53,7 +83,7 @@ std::int32_t CountsAsNew(std::int32_t state);
 std::int32_t CountsAsUnread(std::int32_t state);
 
 // The first record of the account with the uid, or null.
-CMessageInfo* FindMessage(const CItemList& messages, const char* account, const char* uid);
+CMessageInfo* FindMessage(const CMessageList& messages, const char* account, const char* uid);
 
 // The new and unread counts over the whole list, and over one account's records.
 void CountNewAndUnread(const CItemList& messages, std::int32_t& newCount, std::int32_t& unreadCount);
@@ -62,18 +92,18 @@ void CountForAccount(const CItemList& messages, const char* account, std::int32_
 
 // At the start of a check of the account: every record of it that is not
 // hidden saves its state in previousState and becomes unseen.
-void MarkAccountUnseen(CItemList& messages, const char* account);
+void MarkAccountUnseen(CMessageList& messages, const char* account);
 
 // Remove and delete every gone record, and every record of the account
 // whatever its state.
-void RemoveGone(CItemList& messages);
-void RemoveAccountMessages(CItemList& messages, const char* account);
+void RemoveGone(CMessageList& messages);
+void RemoveAccountMessages(CMessageList& messages, const char* account);
 
 // New records become announced; hidden ones become announced again.
-void AcknowledgeNew(CItemList& messages);
-void UnhideAll(CItemList& messages);
+void AcknowledgeNew(CMessageList& messages);
+void UnhideAll(CMessageList& messages);
 
 // Orders the records by date, newest first; equal dates in no particular order.
-void SortByDate(CItemList& messages);
+void SortByDate(CMessageList& messages);
 
 #endif

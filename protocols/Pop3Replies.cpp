@@ -50,6 +50,15 @@ long LeadingNumberOrZero(const char* text)
     const char* end = nullptr;
     return LeadingNumber(text, &number, &end) ? number : 0;
 }
+
+std::int32_t ClampedSize(long size)
+{
+    if (size > INT32_MAX)
+        return INT32_MAX;
+    if (size < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<std::int32_t>(size);
+}
 } // namespace
 
 bool IsPositiveReply(const char* reply)
@@ -69,12 +78,16 @@ long ParseMessageCount(const char* reply)
 
 std::int32_t ParseMessageSize(const char* reply)
 {
-    const long size = LeadingNumberOrZero(ReplyArguments(reply));
-    if (size > INT32_MAX)
-        return INT32_MAX;
-    if (size < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<std::int32_t>(size);
+    return ClampedSize(LeadingNumberOrZero(ReplyArguments(reply)));
+}
+
+std::int32_t ParseListedSize(const char* reply)
+{
+    long number = 0;
+    const char* end = nullptr;
+    if (!LeadingNumber(ReplyArguments(reply), &number, &end))
+        return 0;
+    return ClampedSize(LeadingNumberOrZero(end));
 }
 
 bool ParseUidlLine(const char* line, long* number, char* id, int idSize)

@@ -21,6 +21,10 @@ long ParseMessageCount(const char* reply);
 // none.
 std::int32_t ParseMessageSize(const char* reply);
 
+// The octet count of a one-message LIST reply, "+OK 1 120", the number after
+// the message number; 0 when there is none.
+std::int32_t ParseListedSize(const char* reply);
+
 // A line of a UIDL listing, or the arguments of a one-message UIDL reply:
 // "%ld %s", the message number and its unique id, which is cut to idSize - 1
 // characters. False when either is missing.

@@ -167,6 +167,11 @@ int CPop3Session::FetchNextHeader(int* start, char* uid, char* author, char* sub
         if (piece.startsLine)
             ReadHeaderLine(piece.text, headers);
     }
+    // The check sizes the buffer for a message's text by this size, so a TOP
+    // reply without one (Dovecot's is a bare "+OK") or a RETR in its place
+    // must not leave it at 0.
+    if (*size == 0)
+        *size = ListedSize(walkNumber);
     return 1;
 }
 
@@ -218,6 +223,13 @@ bool CPop3Session::ReadPositiveReply()
         return false;
     }
     return IsPositiveReply(line);
+}
+
+// C: LIST 2   S: +OK 2 200
+std::int32_t CPop3Session::ListedSize(long number)
+{
+    SendFormatted("LIST %ld", number);
+    return ReadPositiveReply() ? ParseListedSize(line) : 0;
 }
 
 // C: UIDL 2   S: +OK 2 QhdPYR:00WBw1Ph7x7

@@ -29,6 +29,7 @@ class CPop3Session : public CMailboxSession
     long MessageCount() override;
 
     // A message that the server gives no unique id for has its number as uid.
+    // The size is the one of the TOP reply or, when that gives none, of LIST.
     // The walk position belongs to the session, so that sessions walked at
     // the same time do not disturb each other.
     int FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date, int* size) override;
@@ -42,6 +43,7 @@ class CPop3Session : public CMailboxSession
     bool ReadPositiveReply();
     void SendPassword(const char* password);
     void UniqueId(long number, char* uid);
+    std::int32_t ListedSize(long number);
     bool FindMessageNumber(const char* uid, long* number);
     bool RequestMessage(long number, long bodyLines, int* size);
 

@@ -78,4 +78,9 @@
 #define IDC_LOG_COPY 2156
 #define IDC_LOG_HELP 3
 
+// Password prompt of an icon; its buttons are IDOK and IDCANCEL
+#define IDD_PASSWORD_PROMPT 1084
+#define IDC_PROMPT_PASSWORD 2049
+#define IDC_PROMPT_HELP 3
+
 #endif

@@ -3,9 +3,11 @@
 #include "app/Application.h"
 #include "schedule/Schedule.h"
 #include "settings/Registry.h"
+#include "tray/IconList.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -39,6 +41,11 @@ void ReadSocketTimeout(HKEY key)
         g_settings.SocketTimeoutSecs = seconds;
 }
 
+std::string IconsPath()
+{
+    return std::string(g_start.settingsKey) + "\\Icons";
+}
+
 } // namespace
 
 void LoadGlobalSettings()
@@ -61,6 +68,7 @@ void LoadGlobalSettings()
     ReadDword(key, "DisableExitAndSuspend", g_settings.DisableExitAndSuspend);
     RegCloseKey(key);
     LoadSchedule();
+    LoadIcons(HKEY_CURRENT_USER, IconsPath().c_str());
 }
 
 // LockMailboxSetup and DisableExitAndSuspend belong to the administrator and
@@ -84,4 +92,5 @@ void SaveGlobalSettings()
     WriteDword(key, "UseVintrel", g_settings.UseVintrel);
     WriteDword(key, "SocketTimeoutSecs", g_settings.SocketTimeoutSecs);
     RegCloseKey(key);
+    SaveIcons(HKEY_CURRENT_USER, IconsPath().c_str());
 }

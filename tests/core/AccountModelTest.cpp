@@ -245,6 +245,25 @@ INSTANTIATE_TEST_SUITE_P(
                     CSortCase{"bytes above 127 last", {"\xe4", "z", "\x80"}, {"z", "\x80", "\xe4"}},
                     CSortCase{"reversed", {"e", "d", "c", "b", "a"}, {"a", "b", "c", "d", "e"}}));
 
+// The lists a check is given hold null for names that no account bears.
+TEST(SortAccountsNullTest, NullEntrySortsAsAnAccountWithoutEntry)
+{
+    CAccounts accounts;
+    CMailAccount* work = accounts.Add(2, "work", "Work");
+    CMailAccount* home = accounts.Add(2, "home", "Home");
+    CItemList selection;
+    selection.AddTail(work);
+    selection.AddTail(nullptr);
+    selection.AddTail(home);
+
+    SortAccountsByDialEntry(selection);
+
+    ASSERT_EQ(selection.GetCount(), 3u);
+    EXPECT_EQ(AccountAt(selection, 0), nullptr);
+    EXPECT_EQ(AccountAt(selection, 1), home);
+    EXPECT_EQ(AccountAt(selection, 2), work);
+}
+
 TEST(CollectStayLoggedOnMapiTest, AppendsTheMapiAccountsThatStayLoggedOn)
 {
     CAccounts accounts;

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -89,7 +93,7 @@ class MessageListTest : public testing::Test
 
     // Declared before the list, which reports into it when it is destroyed.
     Uids deleted;
-    CItemList messages{true};
+    CMessageList messages;
 };
 
 TEST(MessageStateTest, NewRecordIsOldOnlyWhenReceivedBeforeLastInbox)
@@ -373,7 +377,7 @@ TEST(MessageListOwnershipTest, OwningListDeletesItsRecordsFromLastToFirst)
 {
     Uids deleted;
     {
-        CItemList messages(true);
+        CMessageList messages;
         for (const char* uid : {"1", "2", "3"})
         {
             CTrackedMessage* message = new CTrackedMessage(deleted);
@@ -382,6 +386,82 @@ TEST(MessageListOwnershipTest, OwningListDeletesItsRecordsFromLastToFirst)
         }
     }
     EXPECT_EQ(deleted, (Uids{"3", "2", "1"}));
+}
+
+// What the index stands in for: the first record of the pair met by walking
+// the list.
+CMessageInfo* FirstByWalking(const CItemList& messages, const char* account, const char* uid)
+{
+    for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
+    {
+        CMessageInfo* message = MessageAt(messages, i);
+        if (std::strcmp(message->account, account) == 0 && std::strcmp(message->uid, uid) == 0)
+            return message;
+    }
+    return nullptr;
+}
+
+// Few accounts and uids, so that pairs come back after they went, several
+// records share a pair, and names differ only in letter case or length.
+const char* const kAccounts[] = {"Home", "home", "Work", ""};
+const char* const kUids[] = {"1", "10", "A", "a", "", "000000013c6f2a9e-a-uid-past-the-short-text-buffer"};
+const char* const kDates[] = {"1998/05/01 10:00", "1998/05/02 09:00", "1998/04/30 23:59", ""};
+
+TEST(MessageListIndexTest, FindsWhatAWalkOfTheListFindsThroughRandomAddsRemovalsAndSorts)
+{
+    std::mt19937 random(19980501);
+    const auto pick = [&random](std::size_t count)
+    { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    CMessageList messages;
+    const struct
+    {
+        const char* name;
+        int weight;
+        std::function<void()> apply;
+    } operations[] = {
+        {"AddMessage", 12,
+         [&]
+         {
+             auto* message = new CMessageInfo;
+             message->SetAccount(kAccounts[pick(std::size(kAccounts))]);
+             message->SetUid(kUids[pick(std::size(kUids))]);
+             message->SetDate(kDates[pick(std::size(kDates))]);
+             message->state = static_cast<std::int32_t>(pick(MessageGone + 1));
+             AddMessage(messages, message);
+         }},
+        {"RemoveGone", 2,
+         [&]
+         {
+             for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
+             {
+                 if (pick(4) == 0)
+                     MessageAt(messages, i)->state = MessageGone;
+             }
+             RemoveGone(messages);
+         }},
+        {"RemoveAccountMessages", 1,
+         [&] { RemoveAccountMessages(messages, kAccounts[pick(std::size(kAccounts))]); }},
+        {"SortByDate", 2, [&] { SortByDate(messages); }},
+    };
+    std::vector<int> weights;
+    for (const auto& operation : operations)
+        weights.push_back(operation.weight);
+    std::discrete_distribution<std::size_t> nextOperation(weights.begin(), weights.end());
+
+    for (int step = 0; step < 3000; ++step)
+    {
+        const auto& operation = operations[nextOperation(random)];
+        operation.apply();
+        for (const char* account : kAccounts)
+        {
+            for (const char* uid : kUids)
+            {
+                ASSERT_EQ(FindMessage(messages, account, uid), FirstByWalking(messages, account, uid))
+                    << "after step " << step << ", " << operation.name << ", of " << messages.GetCount()
+                    << " records: account \"" << account << "\", uid \"" << uid << "\"";
+            }
+        }
+    }
 }
 
 } // namespace

@@ -34,27 +34,31 @@ struct NumberCase
     const char* reply;
     long count;
     std::int32_t size;
+    std::int32_t listed; // the second number, as a LIST reply gives the size
 };
 
 class ReplyNumberTest : public testing::TestWithParam<NumberCase>
 {
 };
 
-TEST_P(ReplyNumberTest, ReadsTheFirstNumberAfterOk)
+TEST_P(ReplyNumberTest, ReadsTheNumbersAfterOk)
 {
     const std::vector<char> reply = Exact(GetParam().reply);
     EXPECT_EQ(ParseMessageCount(reply.data()), GetParam().count);
     EXPECT_EQ(ParseMessageSize(reply.data()), GetParam().size);
+    EXPECT_EQ(ParseListedSize(reply.data()), GetParam().listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplyNumberTest,
-                         testing::Values(NumberCase{"+OK 2 320", 2, 2},
-                                         NumberCase{"+OK 1120 octets", 1120, 1120}, NumberCase{"+OK", 0, 0},
-                                         NumberCase{"+OK ", 0, 0}, NumberCase{"+OK octets", 0, 0},
-                                         NumberCase{"+OK  7", 7, 7},
+                         testing::Values(NumberCase{"+OK 2 320", 2, 2, 320},
+                                         NumberCase{"+OK 1120 octets", 1120, 1120, 0},
+                                         NumberCase{"+OK", 0, 0, 0}, NumberCase{"+OK ", 0, 0, 0},
+                                         NumberCase{"+OK octets", 0, 0, 0}, NumberCase{"+OK  7", 7, 7, 0},
+                                         NumberCase{"+OK 3  45 trailing", 3, 3, 45},
+                                         NumberCase{"+OK 1 99999999999", 1, 1, INT32_MAX},
                                          NumberCase{"+OK 99999999999",
                                                     99999999999 > LONG_MAX ? LONG_MAX : 99999999999,
-                                                    INT32_MAX}));
+                                                    INT32_MAX, 0}));
 
 struct UidlLineCase
 {

@@ -133,9 +133,10 @@ TEST_F(Pop3ServerTest, WalksUidAuthorSubjectDateAndSize)
     EXPECT_EQ(headers[1].author, "");
     EXPECT_EQ(headers[1].subject, "second");
     EXPECT_EQ(headers[1].date, "");
-    // Dovecot's TOP reply is a bare "+OK", which carries no size.
-    EXPECT_EQ(headers[0].size, 0);
-    EXPECT_EQ(headers[1].size, 0);
+    // Dovecot's TOP reply is a bare "+OK"; the size comes from LIST, in octets
+    // as sent, with CR LF line ends.
+    EXPECT_EQ(headers[0].size, static_cast<int>(kFirst.size()));
+    EXPECT_EQ(headers[1].size, static_cast<int>(sizeof kSecond - 1));
 
     EXPECT_FALSE(headers[0].uid.empty());
     EXPECT_NE(headers[0].uid, headers[1].uid);

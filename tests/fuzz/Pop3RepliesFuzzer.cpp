@@ -66,6 +66,7 @@ void ParseStatusReply(const char* reply)
     Check(std::strlen(ReplyArguments(reply)) <= std::strlen(reply));
     ParseMessageCount(reply);
     ParseMessageSize(reply);
+    ParseListedSize(reply);
     std::vector<char> id(kUidSize);
     long number = 0;
     if (ParseUidlLine(ReplyArguments(reply), &number, id.data(), kUidSize))

@@ -1,0 +1,9 @@
+#include "accounts/MailAccount.h"
+
+#include "protocols/Pop3Session.h"
+
+// Deleting the session logs out of the server.
+CPop3Account::~CPop3Account()
+{
+    delete session;
+}

@@ -1,0 +1,96 @@
+#include "app/CheckCommands.h"
+
+#include "accounts/AccountList.h"
+#include "app/ActivityLog.h"
+#include "app/MainWindow.h"
+#include "app/WindowHelpers.h"
+#include "check/CheckRun.h"
+#include "check/MessageList.h"
+#include "schedule/Schedule.h"
+#include "tray/IconList.h"
+
+namespace
+{
+
+BOOL RunCheck(HWND window, CItemList& accounts, BOOL quiet)
+{
+    StopClock();
+    const BOOL success = CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet);
+    StartClock();
+    return success;
+}
+
+// An empty selection stands for all accounts.
+BOOL RunCheckOfSelection(HWND window, CItemList& selection)
+{
+    return RunCheck(window, selection.GetCount() == 0 ? g_accounts : selection, FALSE);
+}
+
+CMailAccount* MenuAccount(const CTrayIcon& icon, unsigned position)
+{
+    if (icon.AllMailSystems)
+        return AccountAt(g_accounts, position);
+    const char* name = icon.AccountNameAt(position);
+    return name != nullptr ? FindAccount(g_accounts, name) : nullptr;
+}
+
+bool IsMinuteBoundary(std::time_t now)
+{
+    const std::tm* local = std::localtime(&now);
+    return local != nullptr && local->tm_sec == 0;
+}
+
+void CheckStayLoggedOnMapi(HWND window)
+{
+    CItemList mapiAccounts;
+    CollectStayLoggedOnMapi(g_accounts, mapiAccounts);
+    if (mapiAccounts.GetCount() > 0)
+        RunCheck(window, mapiAccounts, TRUE);
+}
+
+} // namespace
+
+void CheckNow(HWND window)
+{
+    if (g_dispatch.suspended)
+        return;
+    const CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+    if (icon == nullptr)
+        return;
+    SetWaitCursor(TRUE);
+    CItemList selection;
+    icon->CollectAccounts(g_accounts, selection);
+    RunCheckOfSelection(window, selection);
+    SetWaitCursor(FALSE);
+}
+
+void CheckMenuAccount(HWND window, unsigned position)
+{
+    const CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+    if (icon == nullptr)
+        return;
+    CMailAccount* account = MenuAccount(*icon, position);
+    if (account == nullptr)
+        return;
+    CItemList selection;
+    selection.AddTail(account);
+    RunCheck(window, selection, FALSE);
+}
+
+void CheckOnStartup(HWND window)
+{
+    if (g_schedule.CheckOnStart &&
+        CheckAccounts(&g_accounts, &g_messages, &g_dispatch.firstCheck, window, FALSE))
+        g_activityLog.Add("Check on startup.");
+}
+
+void CheckByClock(HWND window, std::time_t now)
+{
+    if (g_dispatch.suspended || !IsMinuteBoundary(now))
+        return;
+    CItemList selection;
+    if (g_schedule.CollectDue(now, selection, g_accounts))
+        RunCheckOfSelection(window, selection);
+    else
+        CheckStayLoggedOnMapi(window);
+}

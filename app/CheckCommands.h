@@ -1,0 +1,31 @@
+// The checks that the main window starts: on a command, at start-up and by
+// the clock. Each runs to its end before it returns, with timer 1 stopped
+// around it, and hands the check the first-check flag of g_dispatch.
+#ifndef QUORBINET_APP_CHECKCOMMANDS_H
+#define QUORBINET_APP_CHECKCOMMANDS_H
+
+#include <windows.h>
+
+#include <ctime>
+
+// "&Check Now": the current icon's accounts, or all accounts when it names
+// none (or shows all of them). Ignored while suspended or when the current
+// icon does not exist.
+void CheckNow(HWND window);
+
+// Command 50000 + position of the "&Check Now" submenu: the account at that
+// position of the current icon's list, the account list itself for an icon
+// that shows all accounts.
+void CheckMenuAccount(HWND window, unsigned position);
+
+// At start-up, when the schedule asks for it: all accounts; "Check on
+// startup." when every account was checked.
+void CheckOnStartup(HWND window);
+
+// At a tick of timer 1 whose local time has the seconds 0, unless suspended:
+// the accounts of the schedule's entries due in that minute (all accounts
+// when they name none), or else a quiet check of the MAPI accounts that stay
+// logged on.
+void CheckByClock(HWND window, std::time_t now);
+
+#endif

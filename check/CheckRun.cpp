@@ -1,0 +1,184 @@
+#include "check/CheckRun.h"
+
+#include "accounts/MailAccount.h"
+#include "app/ActivityLog.h"
+#include "app/TextHelpers.h"
+#include "check/MessageList.h"
+#include "protocols/Mailbox.h"
+#include "protocols/MessageException.h"
+#include "protocols/SocketException.h"
+#include "tray/IconList.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <new>
+
+namespace
+{
+
+constexpr char kOutOfMemoryWhileChecking[] =
+    "Out of memory while checking for new messages. You may not be notified of some new messages.Make sure "
+    "you don't have too many unread messages, or close other applications to free up memory.";
+
+// One message as the mailbox hands it out, in the buffers it asks for.
+struct CHeader
+{
+    char uid[kUidSize];
+    char author[kAuthorSize];
+    char subject[kSubjectSize];
+    char date[kDateSize];
+    int size;
+};
+
+void TakeCheckTime(CCheckProgress& check)
+{
+    if (check.checkTime[0] != '\0')
+        return;
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    if (local == nullptr ||
+        std::strftime(check.checkTime, sizeof check.checkTime, "%Y/%m/%d %H:%M:%S", local) == 0)
+        CopyText(check.checkTime, kNoTimeStamp, sizeof check.checkTime);
+}
+
+void NoteEarliest(CCheckProgress& check, const char* received)
+{
+    if (check.earliestStamp[0] == '\0' || std::strcmp(received, check.earliestStamp) < 0)
+        CopyText(check.earliestStamp, received, sizeof check.earliestStamp);
+}
+
+// The size comes from the server. A buffer of size + 1 bytes whose length
+// does not fit the int that FetchText takes is not asked for; a size the
+// allocation refuses leaves the record without text.
+void FetchRecordText(CMailbox& mailbox, CMessageInfo& record)
+{
+    if (record.size >= INT32_MAX)
+        return;
+    char* text = record.AllocateText();
+    if (text != nullptr)
+        mailbox.FetchText(kCheckTextLines, record.uid, text, record.size + 1);
+}
+
+// The record is owned here until the list has taken it, so that neither an
+// exception of FetchText nor a list that cannot grow loses it.
+void CreateRecord(CMailbox& mailbox, const CMailAccount& account, const CHeader& header,
+                  CMessageList& messages, CCheckProgress& check, std::int32_t& newInAccount)
+{
+    std::unique_ptr<CMessageInfo> record(new (std::nothrow) CMessageInfo);
+    if (record == nullptr || !record->SetUid(header.uid))
+    {
+        g_activityLog.AddError(kOutOfMemoryWhileChecking);
+        return;
+    }
+    record->SetAuthor(header.author);
+    record->SetSubject(header.subject);
+    record->SetDate(header.date);
+    record->SetAccount(account.Name);
+    record->previewed = 0;
+    record->size = header.size;
+    if (check.needsText)
+        FetchRecordText(mailbox, *record);
+    record->SetReceived(check.firstCheck ? header.date : check.checkTime);
+    record->state = StateOfNewRecord(record->received, account.LastInbox);
+    try
+    {
+        AddMessage(messages, record.get());
+    }
+    catch (const std::bad_alloc&)
+    {
+        g_activityLog.AddError(kOutOfMemoryWhileChecking);
+        return;
+    }
+    const CMessageInfo& added = *record.release();
+    if (added.state == MessageNew)
+    {
+        check.foundNew = true;
+        ++newInAccount;
+    }
+    NoteEarliest(check, added.received);
+}
+
+void RevisitRecord(CMessageInfo& record, const CMailAccount& account, const CCheckProgress& check,
+                   std::int32_t& newInAccount)
+{
+    record.state = StateOnRevisit(record, account.LastInbox, check.quiet);
+    newInAccount += CountsAsNew(record.state);
+}
+
+void WalkHeaders(CMailbox& mailbox, const CMailAccount& account, CMessageList& messages,
+                 CCheckProgress& check, std::int32_t& newInAccount)
+{
+    int start = 1;
+    CHeader header;
+    while (
+        mailbox.FetchNextHeader(&start, header.uid, header.author, header.subject, header.date, &header.size))
+    {
+        if (!mailbox.IsUnread(header.uid))
+            continue;
+        CMessageInfo* record = FindMessage(messages, account.Name, header.uid);
+        if (record == nullptr)
+            CreateRecord(mailbox, account, header, messages, check, newInAccount);
+        else
+            RevisitRecord(*record, account, check, newInAccount);
+    }
+}
+
+void EndReading(CCheckProgress& check, const char* reason)
+{
+    g_activityLog.Add(reason);
+    check.success = false;
+}
+
+} // namespace
+
+std::int32_t ReadMailbox(CMailbox& mailbox, const CMailAccount& account, CMessageList& messages,
+                         CCheckProgress& check, bool& completed)
+{
+    TakeCheckTime(check);
+    MarkAccountUnseen(messages, account.Name);
+    std::int32_t newInAccount = 0;
+    completed = false;
+    try
+    {
+        WalkHeaders(mailbox, account, messages, check, newInAccount);
+        completed = true;
+    }
+    catch (const CSocketException& failure)
+    {
+        EndReading(check, failure.message);
+    }
+    catch (const CMessageException& failure)
+    {
+        EndReading(check, failure.message);
+    }
+    return newInAccount;
+}
+
+void LogAccountNewCount(const CMessageList& messages, const CMailAccount& account,
+                        const CCheckProgress& check)
+{
+    if (check.quiet)
+        return;
+    std::int32_t newCount = 0;
+    std::int32_t unreadCount = 0;
+    CountForAccount(messages, account.Name, newCount, unreadCount);
+    char line[sizeof CLogEntry::text];
+    std::snprintf(line, sizeof line, "New mail count now %d.", static_cast<int>(newCount));
+    g_activityLog.Add(line);
+}
+
+void PruneAndRecountWithoutNotifying(CMessageList& messages, CItemList& icons)
+{
+    for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
+    {
+        CMessageInfo* message = MessageAt(messages, i);
+        if (message->state == MessageUnseen)
+            message->state = MessageGone;
+    }
+    RemoveGone(messages);
+    std::int32_t newCount = 0;
+    std::int32_t unreadCount = 0;
+    CountNewAndUnread(messages, newCount, unreadCount, icons);
+}

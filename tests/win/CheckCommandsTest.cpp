@@ -1,0 +1,251 @@
+// Which accounts the main window's checks take: Check Now, the accounts of
+// its submenu and the clock. The accounts' servers refuse every connection, so
+// a check shows up in the log as its "Checking for mail on" lines.
+#include "app/CheckCommands.h"
+
+#include "accounts/AccountList.h"
+#include "app/ActivityLog.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "protocols/MailSocket.h"
+#include "schedule/Schedule.h"
+#include "settings/GlobalSettings.h"
+#include "tests/core/ScriptedServer.h"
+#include "tray/IconList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Names = std::vector<std::string>;
+
+constexpr char kChecking[] = "Checking for mail on ";
+
+// The accounts that the checks since the log was cleared looked at, in order.
+Names CheckedAccounts()
+{
+    Names names;
+    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
+    {
+        const std::string text = entry->text;
+        if (text.rfind(kChecking, 0) == 0)
+            names.insert(names.begin(), text.substr(sizeof kChecking - 1));
+    }
+    return names;
+}
+
+// Monday, 2 March 2026, at the local time given.
+std::time_t LocalTime(int hour, int minute, int second)
+{
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 2;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+class CheckCommandsTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(StartWinSock(), 1);
+        // The clock that the checks stop and start again.
+        g_mainWindow =
+            CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_NE(g_mainWindow, nullptr);
+        saved = g_settings;
+        g_settings.LogOnlyErrors = LogNormal;
+        g_dispatch = CDispatchState{};
+        g_schedule.Clear();
+        port = UnusedLoopbackPort();
+        for (const char* name : {"A", "B", "C"})
+            AddAccount(name);
+        g_activityLog.Clear();
+    }
+
+    void TearDown() override
+    {
+        DeleteAccounts(g_accounts);
+        DeleteAllIcons();
+        g_schedule.Clear();
+        g_dispatch = CDispatchState{};
+        g_activityLog.Clear();
+        g_settings = saved;
+        DestroyWindow(g_mainWindow);
+        g_mainWindow = nullptr;
+        StopWinSock();
+    }
+
+    void AddAccount(const char* name)
+    {
+        auto* account = new CPop3Account;
+        std::strcpy(account->Name, name);
+        std::strcpy(account->MailServer, "127.0.0.1");
+        account->Port = port;
+        g_accounts.AddTail(account);
+    }
+
+    // The current icon; without names it shows all accounts. Hidden while it
+    // has no new mail, so that it never reaches the notification area.
+    CTrayIcon* AddIcon(const Names& names)
+    {
+        auto* icon = new CTrayIcon;
+        icon->HideIconIfNoNew = 1;
+        icon->AllMailSystems = names.empty() ? 1 : 0;
+        for (const std::string& name : names)
+            icon->AddAccountName(name.c_str());
+        g_icons.AddTail(static_cast<CListItem*>(icon));
+        g_dispatch.currentIcon = icon->id;
+        return icon;
+    }
+
+    CGlobalSettings saved;
+    unsigned short port = 0;
+};
+
+struct CCheckNowCase
+{
+    const char* name;
+    Names iconNames;
+    Names checked;
+};
+
+// clang-format off
+const CCheckNowCase checkNowCases[] = {
+    {"AllAccountsIcon",           {},                 {"A", "B", "C"}},
+    {"IconsAccountsInTheirOrder", {"C", "A"},         {"C", "A"}},
+    {"NameOfNoAccountIsSkipped",  {"Missing", "B"},   {"B"}},
+};
+// clang-format on
+
+class CheckNowTest : public CheckCommandsTest, public testing::WithParamInterface<CCheckNowCase>
+{
+};
+
+TEST_P(CheckNowTest, ChecksTheCurrentIconsAccounts)
+{
+    AddIcon(GetParam().iconNames);
+    CheckNow(nullptr);
+    EXPECT_EQ(CheckedAccounts(), GetParam().checked);
+    EXPECT_EQ(g_dispatch.firstCheck, FALSE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckNowTest, testing::ValuesIn(checkNowCases),
+                         [](const testing::TestParamInfo<CCheckNowCase>& param) { return param.param.name; });
+
+TEST_F(CheckCommandsTest, CheckNowDoesNothingWhileSuspendedOrWithoutTheIcon)
+{
+    const CTrayIcon* icon = AddIcon({});
+    g_dispatch.suspended = TRUE;
+    CheckNow(nullptr);
+    g_dispatch.suspended = FALSE;
+    g_dispatch.currentIcon = icon->id + 1;
+    CheckNow(nullptr);
+    EXPECT_EQ(CheckedAccounts(), Names{});
+    EXPECT_EQ(g_dispatch.firstCheck, TRUE);
+}
+
+struct CMenuCase
+{
+    const char* name;
+    Names iconNames;
+    unsigned position;
+    Names checked;
+};
+
+// clang-format off
+const CMenuCase menuCases[] = {
+    {"PositionInTheAccountList",     {},              1, {"B"}},
+    {"PositionInTheIconsNames",      {"C", "A"},      1, {"A"}},
+    {"PositionPastTheEnd",           {"C", "A"},      2, {}},
+    {"NameOfNoAccount",              {"Missing"},     0, {}},
+    {"PositionPastTheAccountList",   {},              3, {}},
+};
+// clang-format on
+
+class MenuAccountTest : public CheckCommandsTest, public testing::WithParamInterface<CMenuCase>
+{
+};
+
+TEST_P(MenuAccountTest, ChecksTheOneAccount)
+{
+    AddIcon(GetParam().iconNames);
+    CheckMenuAccount(nullptr, GetParam().position);
+    EXPECT_EQ(CheckedAccounts(), GetParam().checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuAccountTest, testing::ValuesIn(menuCases),
+                         [](const testing::TestParamInfo<CMenuCase>& param) { return param.param.name; });
+
+struct CClockCase
+{
+    const char* name;
+    std::time_t now;
+    bool suspended;
+    Names checked;
+};
+
+// An entry at 10:00am for B and C, and one every 10 minutes for all accounts
+// from 10:30am to 11:00am.
+const CClockCase clockCases[] = {
+    {"DueEntryChecksItsAccounts", LocalTime(10, 0, 0), false, {"B", "C"}},
+    {"EntryForAllAccounts", LocalTime(10, 40, 0), false, {"A", "B", "C"}},
+    {"OnlyAtTheSecondsZero", LocalTime(10, 0, 1), false, {}},
+    {"NothingDue", LocalTime(10, 1, 0), false, {}},
+    {"NotWhileSuspended", LocalTime(10, 0, 0), true, {}},
+};
+
+class ClockCheckTest : public CheckCommandsTest, public testing::WithParamInterface<CClockCase>
+{
+};
+
+TEST_P(ClockCheckTest, ChecksWhatTheScheduleHasDue)
+{
+    CScheduleEntry once;
+    once.EventType = EventOnce;
+    once.TimeOnce = CScheduleTime(10, 0, 1);
+    once.CheckAllMailSystems = 0;
+    once.AddAccount("B");
+    once.AddAccount("C");
+    g_schedule.Append(once);
+    CScheduleEntry interval;
+    interval.TimeStart = CScheduleTime(10, 30, 1);
+    interval.TimeStop = CScheduleTime(11, 0, 1);
+    g_schedule.Append(interval);
+    g_dispatch.suspended = GetParam().suspended ? TRUE : FALSE;
+
+    CheckByClock(nullptr, GetParam().now);
+
+    EXPECT_EQ(CheckedAccounts(), GetParam().checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClockCheckTest, testing::ValuesIn(clockCases),
+                         [](const testing::TestParamInfo<CClockCase>& param) { return param.param.name; });
+
+// The quiet check writes nothing of its own; that it ran shows in the
+// first-check flag, which every check clears.
+TEST_F(CheckCommandsTest, WithNothingDueTheMapiAccountsThatStayLoggedOnAreCheckedQuietly)
+{
+    CheckByClock(nullptr, LocalTime(10, 1, 0));
+    EXPECT_EQ(g_dispatch.firstCheck, TRUE) << "no MAPI account, no check";
+
+    auto* mapi = new CMapiAccount;
+    std::strcpy(mapi->Name, "Local");
+    g_accounts.AddTail(mapi);
+    CheckByClock(nullptr, LocalTime(10, 1, 0));
+    EXPECT_EQ(g_dispatch.firstCheck, FALSE);
+    EXPECT_EQ(CheckedAccounts(), Names{});
+}
+
+} // namespace

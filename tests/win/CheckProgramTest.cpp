@@ -1,0 +1,269 @@
+// Checks of the real program against the tests' Dovecot: the profile's
+// accounts are written as the program stores them, "checknow" is handed to
+// the running copy by a second start, and what the check did is read from
+// the copy's activity log window.
+#include "accounts/AccountList.h"
+#include "protocols/HeaderDate.h"
+#include "schedule/Schedule.h"
+#include "settings/GlobalSettings.h"
+#include "settings/Registry.h"
+#include "tests/core/TestMailServer.h"
+#include "tests/driver/ProgramDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Lines = std::vector<std::string>;
+
+constexpr int kLogText = 2153;
+constexpr char kLogTitle[] = "Quorbinet Activity Log";
+
+std::string UniqueName(const char* base)
+{
+    return std::string(base) + std::to_string(GetCurrentProcessId());
+}
+
+std::string Message(const char* subject, const char* date)
+{
+    return std::string("From: Ann <ann@example.org>\r\nSubject: ") + subject + "\r\nDate: " + date +
+           "\r\n\r\nThe body.\r\n";
+}
+
+std::string TimeStampOf(const char* date)
+{
+    char stamp[kTimeStampSize];
+    ConvertHeaderDate(stamp, date);
+    return stamp;
+}
+
+// The texts of the log window's lines, oldest first, without their stamps.
+Lines LogLinesOldestFirst(const std::string& windowText)
+{
+    Lines lines;
+    std::size_t start = 0;
+    while (start < windowText.size())
+    {
+        std::size_t end = windowText.find("\r\n", start);
+        if (end == std::string::npos)
+            end = windowText.size();
+        const std::string line = windowText.substr(start, end - start);
+        const std::size_t text = line.find("] ");
+        lines.push_back(text == std::string::npos ? line : line.substr(text + 2));
+        start = end + 2;
+    }
+    std::reverse(lines.begin(), lines.end());
+    return lines;
+}
+
+bool Contains(const Lines& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+long Occurrences(const Lines& lines, const std::string& line)
+{
+    return static_cast<long>(std::count(lines.begin(), lines.end(), line));
+}
+
+struct CAccountSpec
+{
+    const char* name;
+    const char* server;
+    unsigned short port;
+    std::string user;
+    std::string password;
+    const char* lastInbox;
+    std::uint32_t stayLoggedOn;
+};
+
+class CheckProgramTest : public testing::Test
+{
+  protected:
+    // The profile's accounts, its empty schedule (so that the clock starts no
+    // check) and its log level, then the running copy.
+    void Start(const std::vector<CAccountSpec>& specs, std::uint32_t logLevel = LogNormal,
+               int checkOnStart = 0)
+    {
+        CItemList accounts(true);
+        for (const CAccountSpec& spec : specs)
+            accounts.AddTail(MakeAccount(spec));
+        const std::string key = profile.SettingsKey();
+        ASSERT_TRUE(SaveAccounts(accounts, HKEY_CURRENT_USER, (key + "\\Accounts").c_str()));
+        CSchedule schedule;
+        schedule.CheckOnStart = checkOnStart;
+        schedule.Save(HKEY_CURRENT_USER, (key + "\\Schedule").c_str());
+        HKEY settings = OpenKey(HKEY_CURRENT_USER, key.c_str(), TRUE);
+        ASSERT_NE(settings, nullptr);
+        WriteDword(settings, "LogOnlyErrors", logLevel);
+        WriteDword(settings, "SocketTimeoutSecs", 10);
+        RegCloseKey(settings);
+
+        running = std::make_unique<CProgramRun>(profile.Argument());
+        mainWindow = running->WaitForMainWindow(profile);
+        ASSERT_NE(mainWindow, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (running != nullptr && mainWindow != nullptr)
+        {
+            EXPECT_TRUE(ExitProgram(*running, mainWindow));
+        }
+    }
+
+    static CMailAccount* MakeAccount(const CAccountSpec& spec)
+    {
+        auto* account = new CPop3Account;
+        std::strcpy(account->Name, spec.name);
+        std::strcpy(account->MailServer, spec.server);
+        account->Port = spec.port;
+        std::strcpy(account->Profile, spec.user.c_str());
+        std::strcpy(account->MailPassword, spec.password.c_str());
+        std::strcpy(account->LastInbox, spec.lastInbox);
+        account->StayLoggedOn = spec.stayLoggedOn;
+        return account;
+    }
+
+    void Forward(const char* word)
+    {
+        CProgramRun forward(profile.Argument() + " " + word);
+        DWORD code = 1;
+        ASSERT_TRUE(forward.WaitForExit(&code));
+        EXPECT_EQ(code, 0u);
+    }
+
+    // The log lines written since the last call. The copy opens its log on
+    // "viewlog" only after it has carried out the command handed to it
+    // before, so the window's text then holds all that the command wrote.
+    Lines LinesAfter(const char* word)
+    {
+        CloseLog();
+        Forward(word);
+        Forward("viewlog");
+        HWND log = running->WaitForWindow("#32770", kLogTitle);
+        EXPECT_NE(log, nullptr);
+        const Lines all = LogLinesOldestFirst(WindowText(GetDlgItem(log, kLogText)));
+        const Lines added(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())), all.end());
+        seen = all.size();
+        return added;
+    }
+
+    void CloseLog()
+    {
+        HWND log = running->WaitForWindow("#32770", kLogTitle, 0);
+        if (log == nullptr)
+            return;
+        PostMessageA(log, WM_COMMAND, IDCANCEL, 0);
+        for (int waited = 0; IsWindow(log) && waited < 500; ++waited)
+            Sleep(20);
+        ASSERT_FALSE(IsWindow(log));
+    }
+
+    CTestMailServer server = CTestMailServer::FromEnvironment();
+    CTestProfile profile{UniqueName("check")};
+    std::unique_ptr<CProgramRun> running;
+    HWND mainWindow = nullptr;
+    std::size_t seen = 0;
+};
+
+const char kFirstDate[] = "Tue, 1 Jul 2003 10:00:00 +0000";
+const char kSecondDate[] = "Tue, 1 Jul 2003 11:00:00 +0000";
+const char kThirdDate[] = "Tue, 1 Jul 2003 12:00:00 +0000";
+
+TEST_F(CheckProgramTest, CheckNowTellsNewFromOldAndPrunesWhatLeftTheServer)
+{
+    CTestMailbox mailbox = server.CreateMailbox("check-counts", "count them");
+    mailbox.Put(Message("before LastInbox", kFirstDate));
+    mailbox.Put(Message("at LastInbox", kSecondDate));
+    const std::string third = mailbox.Put(Message("after LastInbox", kThirdDate));
+    const std::string lastInbox = TimeStampOf(kSecondDate);
+    Start(
+        {{"Home", "127.0.0.1", server.Pop3Port(), mailbox.User(), mailbox.Password(), lastInbox.c_str(), 0}});
+
+    // The first check takes the messages' own dates: one before LastInbox is
+    // old, one at LastInbox is new.
+    const Lines first = LinesAfter("checknow");
+    EXPECT_EQ(first, (Lines{"Quorbinet started.", "Checking for mail on Home", "New mail count now 2.",
+                            "Check completed. Total New mail count now 2."}));
+
+    // Met again, the new ones stay new (announced); one that arrived since,
+    // whatever its date, takes the check's time and is new as well.
+    mailbox.Put(Message("arrived later", "Fri, 1 Jan 1999 00:00:00 +0000"));
+    const Lines second = LinesAfter("checknow");
+    EXPECT_EQ(second, (Lines{"Checking for mail on Home", "New mail count now 3.",
+                             "Check completed. Total New mail count now 3."}));
+
+    ASSERT_TRUE(mailbox.Remove(third));
+    const Lines afterRemoval = LinesAfter("checknow");
+    EXPECT_EQ(afterRemoval, (Lines{"Checking for mail on Home", "New mail count now 2.",
+                                   "Check completed. Total New mail count now 2."}));
+}
+
+TEST_F(CheckProgramTest, FailedAccountsAreLoggedAndTheOthersStillChecked)
+{
+    CTestMailbox mailbox = server.CreateMailbox("check-failures", "the right one");
+    mailbox.Put(Message("one", kFirstDate));
+    std::vector<CAccountSpec> specs = {
+        {"Wrong", "127.0.0.1", server.Pop3Port(), mailbox.User(), "the wrong one", "", 0}};
+    // Only with a resolver of the test's own: the name must not reach a real
+    // DNS server.
+    const bool privateResolver = std::getenv("QUORBINET_PRIVATE_RESOLVER") != nullptr;
+    if (privateResolver)
+        specs.push_back({"Nowhere", "no-such-host.invalid", 110, "nobody", "none", "", 0});
+    specs.push_back({"Home", "127.0.0.1", server.Pop3Port(), mailbox.User(), mailbox.Password(), "", 0});
+    Start(specs);
+
+    Lines expected = {"Quorbinet started.", "Checking for mail on Wrong", "POP3 Login Error"};
+    if (privateResolver)
+        expected.insert(expected.end(), {"Checking for mail on Nowhere",
+                                         "Unable to connect to server no-such-host.invalid."});
+    expected.insert(expected.end(), {"Checking for mail on Home", "New mail count now 1."});
+    EXPECT_EQ(LinesAfter("checknow"), expected);
+}
+
+// A POP3 server shows a session only the messages that were there when it
+// logged in, so each check logs in again even when the account stays logged
+// on; otherwise the second check would miss the second message.
+TEST_F(CheckProgramTest, StayLoggedOnStillSeesMailThatArrivedAfterTheLastCheck)
+{
+    CTestMailbox mailbox = server.CreateMailbox("check-stay", "stay with me");
+    mailbox.Put(Message("one", kFirstDate));
+    Start({{"Home", "127.0.0.1", server.Pop3Port(), mailbox.User(), mailbox.Password(), "", 1}},
+          LogTroubleshooting);
+    const std::string user = "USER " + mailbox.User();
+
+    const Lines first = LinesAfter("checknow");
+    EXPECT_EQ(Occurrences(first, user), 1);
+    EXPECT_EQ(Occurrences(first, "QUIT"), 0) << "the session stays logged on after the check";
+    EXPECT_TRUE(Contains(first, "New mail count now 1."));
+
+    mailbox.Put(Message("two", kSecondDate));
+    const Lines second = LinesAfter("checknow");
+    EXPECT_EQ(Occurrences(second, "QUIT"), 1);
+    EXPECT_EQ(Occurrences(second, user), 1);
+    EXPECT_TRUE(Contains(second, "New mail count now 2."));
+    EXPECT_TRUE(Contains(second, "Check completed. Total New mail count now 2."));
+}
+
+TEST_F(CheckProgramTest, CheckOnStartupIsLoggedWhenItSucceeds)
+{
+    CTestMailbox mailbox = server.CreateMailbox("check-startup", "early bird");
+    mailbox.Put(Message("one", kFirstDate));
+    Start({{"Home", "127.0.0.1", server.Pop3Port(), mailbox.User(), mailbox.Password(), "", 0}}, LogNormal,
+          1);
+
+    const Lines lines = LinesAfter("viewlog");
+    EXPECT_EQ(lines, (Lines{"Quorbinet started.", "Checking for mail on Home", "New mail count now 1.",
+                            "Check completed. Total New mail count now 1.", "Check on startup."}));
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// A POP3 account's mailbox session: logging in, holding the session and
+// dropping it, against scripted servers on loopback.
+#include "accounts/MailAccount.h"
+
+#include "app/ActivityLog.h"
+#include "protocols/MailSocket.h"
+#include "protocols/Pop3Session.h"
+#include "settings/GlobalSettings.h"
+#include "tests/core/Dialogue.h"
+#include "tests/core/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Ending = CScriptedServer::Ending;
+
+// clang-format off
+const std::vector<std::string> kLogin = {
+    "S: +OK POP3 server ready",
+    "C: USER alice",    "S: +OK",
+    "C: PASS secret",   "S: +OK maildrop ready",
+};
+// clang-format on
+const std::vector<std::string> kQuit = {"C: QUIT", "S: +OK bye"};
+
+std::vector<std::string> LogLinesNewestFirst()
+{
+    std::vector<std::string> lines;
+    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
+        lines.push_back(entry->text);
+    return lines;
+}
+
+class Pop3AccountTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        saved = g_settings;
+        g_settings.SocketTimeoutSecs = 10;
+        g_settings.LogOnlyErrors = LogNormal;
+        g_activityLog.Clear();
+        ASSERT_EQ(account.Initialise(), TRUE);
+        std::strcpy(account.MailServer, "127.0.0.1");
+        std::strcpy(account.Profile, "alice");
+        std::strcpy(account.MailPassword, "secret");
+    }
+
+    void TearDown() override
+    {
+        account.Shutdown();
+        g_activityLog.Clear();
+        g_settings = saved;
+    }
+
+    void UseServer(const CScriptedServer& server) { account.Port = server.Port(); }
+
+    CGlobalSettings saved;
+    CPop3Account account;
+};
+
+TEST_F(Pop3AccountTest, CommandsReuseTheHeldSession)
+{
+    const CDialogue dialogue(Joined({kLogin, kQuit}));
+    CScriptedServer server(dialogue.serverChunks, Ending::Record);
+    UseServer(server);
+
+    CMailbox* opened = account.OpenMailboxForCommand(nullptr, 0);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened, static_cast<CMailbox*>(account.session));
+    EXPECT_EQ(account.OpenMailboxForCommand(nullptr, 1), opened);
+
+    account.Disconnect();
+    EXPECT_EQ(account.session, nullptr);
+    EXPECT_EQ(server.Received(), dialogue.clientText);
+    EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{});
+}
+
+// A POP3 server shows a session the messages that were there when it logged
+// in; a check through a held session would never see new mail.
+TEST_F(Pop3AccountTest, CheckEndsTheHeldSessionAndLogsInAfresh)
+{
+    const CDialogue dialogue(Joined({kLogin, kQuit}));
+    CScriptedServer earlier(dialogue.serverChunks, Ending::Record);
+    CScriptedServer later(dialogue.serverChunks, Ending::Record);
+    account.StayLoggedOn = 1;
+    UseServer(earlier);
+    ASSERT_NE(account.OpenMailbox(nullptr, FALSE), nullptr);
+    account.CloseMailbox();
+    ASSERT_NE(account.session, nullptr);
+
+    UseServer(later);
+    CMailbox* opened = account.OpenMailbox(nullptr, FALSE);
+
+    EXPECT_EQ(earlier.Received(), dialogue.clientText);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(account.OpenMailboxForCommand(nullptr, 0), opened);
+    account.Disconnect();
+    EXPECT_EQ(later.Received(), dialogue.clientText);
+}
+
+struct CCloseCase
+{
+    const char* name;
+    std::uint32_t stayLoggedOn;
+    bool holdsSession;
+};
+
+class CloseMailboxTest : public Pop3AccountTest, public testing::WithParamInterface<CCloseCase>
+{
+};
+
+TEST_P(CloseMailboxTest, LogsOutUnlessStayingLoggedOn)
+{
+    const CDialogue dialogue(Joined({kLogin, kQuit}));
+    CScriptedServer server(dialogue.serverChunks, Ending::Record);
+    UseServer(server);
+    account.StayLoggedOn = GetParam().stayLoggedOn;
+    ASSERT_NE(account.OpenMailbox(nullptr, FALSE), nullptr);
+
+    account.CloseMailbox();
+
+    EXPECT_EQ(account.session != nullptr, GetParam().holdsSession);
+    account.Shutdown();
+    EXPECT_EQ(account.session, nullptr);
+    EXPECT_EQ(server.Received(), dialogue.clientText);
+    ASSERT_EQ(account.Initialise(), TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseMailboxTest,
+                         testing::Values(CCloseCase{"LogsOut", 0, false},
+                                         CCloseCase{"StaysLoggedOn", 1, true}),
+                         [](const testing::TestParamInfo<CCloseCase>& param) { return param.param.name; });
+
+TEST_F(Pop3AccountTest, DestructionLogsOut)
+{
+    const CDialogue dialogue(Joined({kLogin, kQuit}));
+    CScriptedServer server(dialogue.serverChunks, Ending::Record);
+    {
+        CPop3Account held;
+        held.Port = server.Port();
+        std::strcpy(held.MailServer, "127.0.0.1");
+        std::strcpy(held.Profile, "alice");
+        std::strcpy(held.MailPassword, "secret");
+        ASSERT_NE(held.OpenMailbox(nullptr, FALSE), nullptr);
+    }
+    EXPECT_EQ(server.Received(), dialogue.clientText);
+}
+
+TEST_F(Pop3AccountTest, WrongPasswordIsLoggedWithTheTrafficAtTroubleshooting)
+{
+    g_settings.LogOnlyErrors = LogTroubleshooting;
+    // clang-format off
+    const CDialogue dialogue({
+        "S: +OK POP3 server ready",
+        "C: USER alice",    "S: +OK",
+        "C: PASS secret",   "S: -ERR invalid password",
+        "C: QUIT",          "S: +OK bye"});
+    // clang-format on
+    CScriptedServer server(dialogue.serverChunks, Ending::Record);
+    UseServer(server);
+
+    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+
+    EXPECT_EQ(account.session, nullptr);
+    EXPECT_EQ(server.Received(), dialogue.clientText);
+    EXPECT_EQ(LogLinesNewestFirst(),
+              (std::vector<std::string>{"+OK bye", "QUIT", "POP3 Login Error", "-ERR invalid password",
+                                        "PASS ****\r\n", "+OK", "USER alice", "+OK POP3 server ready"}));
+    EXPECT_EQ(g_activityLog.errorFlag, 1);
+}
+
+TEST_F(Pop3AccountTest, TrafficIsLoggedOnlyAtTroubleshooting)
+{
+    for (const std::uint32_t level : {LogNormal, LogErrorsOnly, LogTroubleshooting})
+    {
+        g_settings.LogOnlyErrors = level;
+        const CDialogue dialogue(Joined({kLogin, kQuit}));
+        CScriptedServer server(dialogue.serverChunks, Ending::Record);
+        UseServer(server);
+        ASSERT_NE(account.OpenMailbox(nullptr, FALSE), nullptr);
+        EXPECT_EQ(account.session->logTraffic, level == LogTroubleshooting ? 1 : 0) << level;
+        account.Disconnect();
+    }
+}
+
+TEST_F(Pop3AccountTest, RefusedConnectionIsLoggedAndLeavesNoSession)
+{
+    account.Port = UnusedLoopbackPort();
+    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+    EXPECT_EQ(account.session, nullptr);
+    EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{"Call to connect failed: Server 127.0.0.1."});
+}
+
+TEST_F(Pop3AccountTest, UnknownHostIsLoggedWithItsName)
+{
+    // Only with a resolver of the test's own: the name must not reach a real
+    // DNS server.
+    if (std::getenv("QUORBINET_PRIVATE_RESOLVER") == nullptr)
+        GTEST_SKIP() << "QUORBINET_PRIVATE_RESOLVER is not set";
+    std::strcpy(account.MailServer, "no-such-host.invalid");
+    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+    EXPECT_EQ(LogLinesNewestFirst(),
+              std::vector<std::string>{"Unable to connect to server no-such-host.invalid."});
+}
+
+TEST_F(Pop3AccountTest, InitialiseAndShutdownStartAndStopTheSocketsLibrary)
+{
+    const int users = WinSockUserCount();
+    EXPECT_EQ(account.Initialise(), TRUE);
+    EXPECT_EQ(WinSockUserCount(), users + 1);
+    EXPECT_EQ(account.Shutdown(), TRUE);
+    EXPECT_EQ(WinSockUserCount(), users);
+}
+} // namespace

@@ -1,0 +1,115 @@
+#include "tray/IconList.h"
+
+#include "accounts/AccountList.h"
+#include "app/TextHelpers.h"
+#include "check/MessageList.h"
+
+CItemList g_icons(true);
+
+namespace
+{
+
+void AddCountsTo(const CItemList& icons, const char* account, std::int32_t newCount, std::int32_t unreadCount)
+{
+    ForEachIconOfAccount(icons, account,
+                         [&](CTrayIcon& icon)
+                         {
+                             icon.newCount += newCount;
+                             icon.unreadCount += unreadCount;
+                         });
+}
+
+void ResetCountsOf(const CItemList& icons)
+{
+    ForEachIcon(icons,
+                [](CTrayIcon& icon)
+                {
+                    icon.newCount = 0;
+                    icon.unreadCount = 0;
+                });
+}
+
+// The account the icon's default should become, or null to leave it.
+const char* RepairedDefault(const CTrayIcon& icon, const CItemList& accounts)
+{
+    if (icon.AllMailSystems)
+        return AccountAt(accounts, 0)->Name;
+    const char* first = icon.AccountNameAt(0);
+    if (first != nullptr && FindAccount(accounts, first) != nullptr)
+        return first;
+    return nullptr;
+}
+
+} // namespace
+
+CTrayIcon* IconAt(const CItemList& icons, std::uint32_t index)
+{
+    return static_cast<CTrayIcon*>(static_cast<CListItem*>(icons.GetAt(index)));
+}
+
+void DeleteAllIcons()
+{
+    void* icon = nullptr;
+    for (std::uint32_t i = g_icons.GetCount(); i-- > 0;)
+    {
+        g_icons.RemoveAt(i, &icon);
+        delete static_cast<CListItem*>(icon);
+    }
+}
+
+CTrayIcon* FindById(std::uint32_t id)
+{
+    for (std::uint32_t i = 0; i < g_icons.GetCount(); ++i)
+    {
+        CTrayIcon* icon = IconAt(g_icons, i);
+        if (icon->id == id)
+            return icon;
+    }
+    return nullptr;
+}
+
+void ResetCounts()
+{
+    ResetCountsOf(g_icons);
+}
+
+void AddCounts(const char* account, std::int32_t newCount, std::int32_t unreadCount)
+{
+    AddCountsTo(g_icons, account, newCount, unreadCount);
+}
+
+void CountNewAndUnread(const CItemList& messages, std::int32_t& newCount, std::int32_t& unreadCount,
+                       CItemList& icons)
+{
+    CountNewAndUnread(messages, newCount, unreadCount);
+    ResetCountsOf(icons);
+    for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
+    {
+        const CMessageInfo* message = MessageAt(messages, i);
+        AddCountsTo(icons, message->account, CountsAsNew(message->state), CountsAsUnread(message->state));
+    }
+}
+
+void SetAcknowledgedAll(std::uint32_t flag)
+{
+    ForEachIcon(g_icons, [flag](CTrayIcon& icon) { icon.SetAcknowledged(flag); });
+}
+
+void ToggleBlinkAll()
+{
+    ForEachIcon(g_icons, [](CTrayIcon& icon) { icon.ToggleBlink(); });
+}
+
+void RepairDefaultAccounts(const CItemList& accounts)
+{
+    if (accounts.GetCount() == 0)
+        return;
+    ForEachIcon(g_icons,
+                [&accounts](CTrayIcon& icon)
+                {
+                    if (FindAccount(accounts, icon.DefaultAccount) != nullptr)
+                        return;
+                    if (const char* repaired = RepairedDefault(icon, accounts))
+                        CopyText(icon.DefaultAccount, repaired, sizeof icon.DefaultAccount);
+                });
+}

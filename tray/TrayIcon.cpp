@@ -1,0 +1,157 @@
+#include "tray/TrayIcon.h"
+
+#include "accounts/AccountList.h"
+#include "app/TextHelpers.h"
+#include "resources/resource.h"
+
+#include <string>
+#include <strings.h>
+
+namespace
+{
+
+// Ids are given out anew at every start and never stored.
+std::uint32_t g_nextIconId = 1;
+
+constexpr unsigned kMouseCommands[] = {
+    IDM_RUN_MAIL_PROGRAM, IDM_COMPOSE_MESSAGE, IDM_ENVELOPE_INFORMATION, IDM_CHECK_NOW, IDM_ACCOUNTS,
+    IDM_OPTIONS,          IDM_VIEW_LOG,
+};
+
+// The counts part of the tip.
+std::string CountsText(const CTrayIcon& icon)
+{
+    if (icon.ShowUnread)
+    {
+        const std::string unread = icon.unreadCount != 0 ? std::to_string(icon.unreadCount) : "No";
+        if (icon.newCount <= 0)
+            return "No new mail, " + unread + " unread";
+        return std::to_string(icon.newCount) + " new, " + unread + " unread";
+    }
+    if (icon.newCount == 1)
+        return "You have 1 new message.";
+    if (icon.newCount > 1)
+        return "You have " + std::to_string(icon.newCount) + " new messages.";
+    return "No new mail.";
+}
+
+} // namespace
+
+unsigned CommandForMouseAction(std::int32_t action)
+{
+    if (action < 0 || action >= static_cast<std::int32_t>(sizeof kMouseCommands / sizeof kMouseCommands[0]))
+        return IDM_RUN_MAIL_PROGRAM;
+    return kMouseCommands[action];
+}
+
+CTrayIcon::CTrayIcon() : id(g_nextIconId++) {}
+
+CTrayIcon::~CTrayIcon()
+{
+    ClearAccountNames();
+}
+
+void CTrayIcon::BuildTip(const CTrayConditions& conditions)
+{
+    std::string text = conditions.suspended ? "Suspended." : CountsText(*this);
+    if (ShowName)
+        text = "[" + std::string(Name) + "] " + text;
+    if (conditions.mailboxLabel[0] != '\0')
+        text = conditions.mailboxLabel + (": " + text);
+    CopyText(tip, text.c_str(), sizeof tip);
+}
+
+// Each rule that applies overrides the ones before it.
+TrayImage CTrayIcon::ChooseImage(const CTrayConditions& conditions) const
+{
+    TrayImage image = TrayImageNormal;
+    if (newCount > 0)
+        image = TrayImageNew;
+    if (blinking)
+        image = blinkPhase ? TrayImageNewAlternate : TrayImageNew;
+    if (newCount <= 0 && unreadCount > 0 && ShowUnread)
+        image = TrayImageUnread;
+    if (conditions.suspended)
+        image = TrayImageSuspended;
+    if (newCount <= 0 && conditions.errorFlag)
+        image = TrayImageError;
+    return image;
+}
+
+bool CTrayIcon::IsToBeHidden() const
+{
+    return newCount <= 0 && HideIconIfNoNew;
+}
+
+void CTrayIcon::SetAcknowledged(std::uint32_t flag)
+{
+    if (flag == 0 && newCount > 0)
+        blinking = 1;
+    if (flag == acknowledged)
+        return;
+    acknowledged = flag;
+    if (flag == 1)
+    {
+        blinking = 0;
+        blinkPhase = 0;
+    }
+}
+
+void CTrayIcon::ToggleBlink()
+{
+    if (!acknowledged)
+        blinkPhase = !blinkPhase;
+}
+
+bool CTrayIcon::IncludesAccount(const char* account) const
+{
+    if (AllMailSystems)
+        return true;
+    for (std::uint32_t i = 0; i < accountNames.GetCount(); ++i)
+    {
+        if (strcasecmp(AccountNameAt(i), account) == 0)
+            return true;
+    }
+    return false;
+}
+
+CMailAccount* CTrayIcon::GetDefaultAccount(const CItemList& accounts) const
+{
+    return FindAccount(accounts, DefaultAccount);
+}
+
+void CTrayIcon::CollectAccounts(const CItemList& accounts, CItemList& collected) const
+{
+    if (AllMailSystems)
+        return;
+    for (std::uint32_t i = 0; i < accountNames.GetCount(); ++i)
+        collected.AddTail(static_cast<CListItem*>(FindAccount(accounts, AccountNameAt(i))));
+}
+
+unsigned CTrayIcon::GetMouseCommand(bool shiftHeld, bool ctrlHeld) const
+{
+    if (shiftHeld)
+        return CommandForMouseAction(ShiftDoubleClickCommand);
+    if (ctrlHeld)
+        return CommandForMouseAction(CtrlDoubleClickCommand);
+    return CommandForMouseAction(DoubleClickCommand);
+}
+
+void CTrayIcon::AddAccountName(const char* name)
+{
+    char* copy = new char[kIconAccountNameSize];
+    CopyText(copy, name, kIconAccountNameSize);
+    accountNames.AddTail(copy);
+}
+
+void CTrayIcon::ClearAccountNames()
+{
+    for (std::uint32_t i = 0; i < accountNames.GetCount(); ++i)
+        delete[] static_cast<char*>(accountNames.GetAt(i));
+    accountNames.RemoveAll();
+}
+
+const char* CTrayIcon::AccountNameAt(std::uint32_t index) const
+{
+    return static_cast<const char*>(accountNames.GetAt(index));
+}
