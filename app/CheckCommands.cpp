@@ -34,10 +34,18 @@ CMailAccount* MenuAccount(const CTrayIcon& icon, unsigned position)
     return name != nullptr ? FindAccount(g_accounts, name) : nullptr;
 }
 
+// Timer 1 drifts: now and then no tick of a minute falls on its second 0.
+// So a minute counts from its first tick within its first seconds; a minute
+// whose start a long check overran is still not caught up.
+constexpr int kMinuteStartSecs = 2;
+
 bool IsMinuteBoundary(std::time_t now)
 {
     const std::tm* local = std::localtime(&now);
-    return local != nullptr && local->tm_sec == 0;
+    if (local == nullptr || local->tm_sec >= kMinuteStartSecs || now / 60 == g_dispatch.clockMinute)
+        return false;
+    g_dispatch.clockMinute = now / 60;
+    return true;
 }
 
 void CheckStayLoggedOnMapi(HWND window)

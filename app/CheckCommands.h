@@ -22,7 +22,8 @@ void CheckMenuAccount(HWND window, unsigned position);
 // startup." when every account was checked.
 void CheckOnStartup(HWND window);
 
-// At a tick of timer 1 whose local time has the seconds 0, unless suspended:
+// At the first tick of timer 1 in a minute, when it falls in the minute's
+// first seconds (timer 1 may step over the second 0), unless suspended:
 // the accounts of the schedule's entries due in that minute (all accounts
 // when they name none), or else a quiet check of the MAPI accounts that stay
 // logged on.

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <ctime>
+
 constexpr char kMainWindowClass[] = "Quorbinet";
 
 // Messages of the main window.
@@ -26,6 +28,9 @@ struct CDispatchState
     BOOL envelopeShown = FALSE;
     BOOL firstCheck = TRUE; // handed to every check, which clears it
     BOOL exiting = FALSE;   // the main window is being destroyed
+    // The minute, counted from the epoch, whose schedule the clock last
+    // evaluated; -1 before the first.
+    std::time_t clockMinute = -1;
 };
 
 extern CDispatchState g_dispatch;

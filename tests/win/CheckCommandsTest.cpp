@@ -201,7 +201,8 @@ struct CClockCase
 const CClockCase clockCases[] = {
     {"DueEntryChecksItsAccounts", LocalTime(10, 0, 0), false, {"B", "C"}},
     {"EntryForAllAccounts", LocalTime(10, 40, 0), false, {"A", "B", "C"}},
-    {"OnlyAtTheSecondsZero", LocalTime(10, 0, 1), false, {}},
+    {"FirstTickAfterASkippedSecondZero", LocalTime(10, 0, 1), false, {"B", "C"}},
+    {"NotLaterInTheMinute", LocalTime(10, 0, 2), false, {}},
     {"NothingDue", LocalTime(10, 1, 0), false, {}},
     {"NotWhileSuspended", LocalTime(10, 0, 0), true, {}},
 };
@@ -230,6 +231,21 @@ TEST_P(ClockCheckTest, ChecksWhatTheScheduleHasDue)
     EXPECT_EQ(CheckedAccounts(), GetParam().checked);
 }
 
+TEST_F(CheckCommandsTest, EachMinuteIsEvaluatedOnce)
+{
+    CScheduleEntry everyMinute;
+    everyMinute.Interval = 1;
+    everyMinute.IntervalType = IntervalMinutes;
+    g_schedule.Append(everyMinute);
+    CheckByClock(nullptr, LocalTime(10, 0, 0));
+    EXPECT_EQ(g_dispatch.firstCheck, FALSE);
+    g_dispatch.firstCheck = TRUE;
+    CheckByClock(nullptr, LocalTime(10, 0, 1));
+    EXPECT_EQ(g_dispatch.firstCheck, TRUE) << "a second tick in the same minute starts no check";
+    CheckByClock(nullptr, LocalTime(10, 1, 0));
+    EXPECT_EQ(g_dispatch.firstCheck, FALSE);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ClockCheckTest, testing::ValuesIn(clockCases),
                          [](const testing::TestParamInfo<CClockCase>& param) { return param.param.name; });
 
@@ -243,7 +259,7 @@ TEST_F(CheckCommandsTest, WithNothingDueTheMapiAccountsThatStayLoggedOnAreChecke
     auto* mapi = new CMapiAccount;
     std::strcpy(mapi->Name, "Local");
     g_accounts.AddTail(mapi);
-    CheckByClock(nullptr, LocalTime(10, 1, 0));
+    CheckByClock(nullptr, LocalTime(10, 2, 0));
     EXPECT_EQ(g_dispatch.firstCheck, FALSE);
     EXPECT_EQ(CheckedAccounts(), Names{});
 }
