@@ -145,7 +145,7 @@ namespace
 struct CWindowSearch
 {
     const char* className;
-    const char* title; // null: any title
+    const char* title;
     HWND found;
 };
 
@@ -155,7 +155,7 @@ BOOL CALLBACK MatchOwnWindow(HWND window, LPARAM data)
     char name[64] = "";
     GetClassNameA(window, name, sizeof name);
     if (!OwnsWindow(GetCurrentProcessId(), window) || lstrcmpA(name, search.className) != 0 ||
-        !IsWindowVisible(window) || (search.title != nullptr && WindowText(window) != search.title))
+        !IsWindowVisible(window) || WindowText(window) != search.title)
         return TRUE;
     search.found = window;
     return FALSE;
@@ -169,22 +169,22 @@ HWND FindOwnWindow(const char* className, const char* title)
     return search.found;
 }
 
-// Runs handle on the first window of that class and title that this process
-// shows while the watcher lives, on a thread of its own, since the window's
-// modal loop holds the test's thread.
-class CWindowWatcher
+// Runs handle on the first message box that this process shows while the
+// watcher lives, on a thread of its own, since the box's modal loop holds the
+// test's thread.
+class CMessageBoxWatcher
 {
   public:
     template <typename Handle>
-    CWindowWatcher(const char* className, const char* title, Handle handle)
+    explicit CMessageBoxWatcher(Handle handle)
         : thread(
-              [this, className, title, handle]
+              [this, handle]
               {
                   for (DWORD waited = 0; !stop && waited < kDriverTimeoutMs; waited += 20)
                   {
-                      if (HWND window = FindOwnWindow(className, title))
+                      if (HWND box = FindOwnWindow("#32770", kProgramCaption))
                       {
-                          handle(window);
+                          handle(box);
                           seen = true;
                           return;
                       }
@@ -193,9 +193,9 @@ class CWindowWatcher
               })
     {
     }
-    ~CWindowWatcher() { Stop(); }
+    ~CMessageBoxWatcher() { Stop(); }
 
-    // Whether the window was seen; ends the watching.
+    // Whether a box was seen; ends the watching.
     bool Stop()
     {
         stop = true;
@@ -210,6 +210,13 @@ class CWindowWatcher
     std::thread thread;
 };
 
+void DrainMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        ;
+}
+
 HICON MessageBoxIcon(HWND box)
 {
     // The icon of a message box is its static control 0x14 on Windows and 1088 under Wine.
@@ -219,6 +226,19 @@ HICON MessageBoxIcon(HWND box)
             return reinterpret_cast<HICON>(SendMessageA(icon, STM_GETICON, 0, 0));
     }
     return nullptr;
+}
+
+// The text and icon of a box that may still be filling them in.
+void ReadMessageBox(HWND box, std::string& text, HICON& icon)
+{
+    for (DWORD waited = 0; waited < kDriverTimeoutMs; waited += 20)
+    {
+        text = MessageBoxText(box);
+        icon = MessageBoxIcon(box);
+        if (!text.empty() && icon != nullptr)
+            return;
+        Sleep(20);
+    }
 }
 
 // The main window with the icon that start-up creates when there is none.
@@ -245,6 +265,7 @@ class IconCommandTest : public testing::Test
     {
         if (IsWindow(window))
             DestroyWindow(window);
+        DrainMessages(); // the quit message that the window's end posts
         DeleteAllIcons();
         g_mainWindow = nullptr;
         SHDeleteKeyA(HKEY_CURRENT_USER, g_start.settingsKey);
@@ -256,11 +277,31 @@ class IconCommandTest : public testing::Test
     CTrayIcon* icon = nullptr;
 };
 
-struct MenuSeen
+// What the tray menu showed when it opened. The main window is subclassed to
+// read the menu as it is about to appear, and to close it again, on the
+// thread that shows it.
+struct CMenuSeen
 {
-    std::atomic<UINT> defaultCommand{0};
-    std::atomic<bool> suspendChecked{false};
+    bool opened = false;
+    UINT defaultCommand = 0;
+    bool suspendChecked = false;
 };
+
+WNDPROC g_mainWindowProc = nullptr;
+CMenuSeen g_menuSeen;
+
+LRESULT CALLBACK ReadOpeningMenu(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITMENUPOPUP)
+    {
+        const auto menu = reinterpret_cast<HMENU>(wParam);
+        g_menuSeen.opened = true;
+        g_menuSeen.defaultCommand = GetMenuDefaultItem(menu, FALSE, 0);
+        g_menuSeen.suspendChecked = (GetMenuState(menu, IDM_SUSPEND, MF_BYCOMMAND) & MF_CHECKED) != 0;
+        PostMessageA(window, WM_CANCELMODE, 0, 0);
+    }
+    return CallWindowProcA(g_mainWindowProc, window, message, wParam, lParam);
+}
 
 } // namespace
 
@@ -274,25 +315,17 @@ TEST_F(IconCommandTest, RightClickOpensTheAdaptedMenuWithTheDoubleClickCommandIn
     };
     icon->DoubleClickCommand = MouseOptions;
     g_dispatch.suspended = TRUE;
+    g_mainWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ReadOpeningMenu)));
     for (const Case& c :
          {Case{"the icon's", icon->id, IDM_OPTIONS}, Case{"no icon's", 9999, IDM_RUN_MAIL_PROGRAM}})
     {
         SCOPED_TRACE(c.name);
-        MenuSeen seen;
-        CWindowWatcher watcher("#32768", nullptr,
-                               [&](HWND menuWindow)
-                               {
-                                   const auto menu =
-                                       reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
-                                   seen.defaultCommand = GetMenuDefaultItem(menu, FALSE, 0);
-                                   seen.suspendChecked =
-                                       (GetMenuState(menu, IDM_SUSPEND, MF_BYCOMMAND) & MF_CHECKED) != 0;
-                                   SendMessageA(window, WM_CANCELMODE, 0, 0);
-                               });
+        g_menuSeen = CMenuSeen{};
         SendMessageA(window, WM_TRAY_NOTIFY, c.iconId, WM_RBUTTONDOWN);
-        ASSERT_TRUE(watcher.Stop()) << "no menu opened";
-        EXPECT_EQ(seen.defaultCommand, c.defaultCommand);
-        EXPECT_TRUE(seen.suspendChecked);
+        ASSERT_TRUE(g_menuSeen.opened);
+        EXPECT_EQ(g_menuSeen.defaultCommand, c.defaultCommand);
+        EXPECT_TRUE(g_menuSeen.suspendChecked);
     }
 }
 
@@ -311,14 +344,13 @@ TEST_F(IconCommandTest, RunMailProgramWithoutADefaultAccountSaysSo)
     std::string text;
     HWND owner = nullptr;
     HICON shownIcon = nullptr;
-    CWindowWatcher watcher("#32770", "Quorbinet",
-                           [&](HWND box)
-                           {
-                               text = MessageBoxText(box);
-                               owner = GetWindow(box, GW_OWNER);
-                               shownIcon = MessageBoxIcon(box);
-                               AnswerMessageBox(box);
-                           });
+    CMessageBoxWatcher watcher(
+        [&](HWND box)
+        {
+            ReadMessageBox(box, text, shownIcon);
+            owner = GetWindow(box, GW_OWNER);
+            AnswerMessageBox(box);
+        });
     SendMessageA(window, WM_COMMAND, IDM_RUN_MAIL_PROGRAM, 0);
     ASSERT_TRUE(watcher.Stop()) << "no message box";
     EXPECT_EQ(text, "No default account set for this icon");
@@ -332,7 +364,7 @@ TEST_F(IconCommandTest, RunMailProgramForAnIconThatIsGoneDoesNothing)
     AddAccounts({"Work"});
     lstrcpyA(icon->DefaultAccount, "Work");
     g_dispatch.currentIcon = 9999;
-    CWindowWatcher watcher("#32770", "Quorbinet", [](HWND box) { AnswerMessageBox(box); });
+    CMessageBoxWatcher watcher([](HWND box) { AnswerMessageBox(box); });
     SendMessageA(window, WM_COMMAND, IDM_RUN_MAIL_PROGRAM, 0);
     EXPECT_FALSE(watcher.Stop());
     EXPECT_EQ(g_activityLog.Newest(), nullptr);
