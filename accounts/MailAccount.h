@@ -145,8 +145,6 @@ class CMailAccount : public CListItem
     void SaveCommonValues(HKEY key);
     void LoadDialSettings(HKEY key);
     void SaveDialSettings(HKEY key);
-    void LoadPassword(HKEY key, const char* valueName, char* password, unsigned size);
-    void SavePassword(HKEY key, const char* valueName, const char* password);
 #endif
 };
 

@@ -1,33 +1,9 @@
 #include "accounts/MailAccount.h"
 
 #include "accounts/SecretStore.h"
-#include "app/ActivityLog.h"
 #include "settings/Registry.h"
 
 #include <cstdio>
-
-namespace
-{
-
-// The whole width of the field: a text that fills it reads back as written.
-template <std::size_t N> void ReadText(HKEY key, const char* name, char (&field)[N])
-{
-    ReadString(key, name, field, static_cast<DWORD>(N));
-}
-
-void ReadNumber(HKEY key, const char* name, std::int32_t& field)
-{
-    auto value = static_cast<std::uint32_t>(field);
-    ReadDword(key, name, value);
-    field = static_cast<std::int32_t>(value);
-}
-
-void WriteNumber(HKEY key, const char* name, std::int32_t field)
-{
-    WriteDword(key, name, static_cast<std::uint32_t>(field));
-}
-
-} // namespace
 
 BOOL CMailAccount::SetUpNew(HWND owner)
 {
@@ -117,7 +93,7 @@ void CMailAccount::LoadCommonValues(HKEY key)
     ReadText(key, "MailProgramParams", MailProgramParams);
     ReadText(key, "MailProgramDir", MailProgramDir);
     ReadText(key, "Profile", Profile);
-    LoadPassword(key, "MailPassword", MailPassword, sizeof MailPassword);
+    ReadSecretOrReport(key, "MailPassword", Name, MailPassword, sizeof MailPassword);
     ReadText(key, "MailServer", MailServer);
     ReadText(key, "LastInbox", LastInbox);
     ReadNumber(key, "MailSystemType", MailSystemType);
@@ -140,7 +116,7 @@ void CMailAccount::SaveCommonValues(HKEY key)
     WriteString(key, "MailProgramDir", MailProgramDir);
     WriteString(key, "Profile", Profile);
     WriteString(key, "LastInbox", LastInbox);
-    SavePassword(key, "MailPassword", MailPassword);
+    WriteSecretOrReport(key, "MailPassword", Name, MailPassword);
     WriteString(key, "MailServer", MailServer);
     WriteNumber(key, "MailSystemType", MailSystemType);
     WriteNumber(key, "MailVendor", MailVendor);
@@ -153,7 +129,7 @@ void CMailAccount::LoadDialSettings(HKEY key)
 {
     CDialSettings& dial = dialSettings;
     ReadText(key, "RasUser", dial.RasUser);
-    LoadPassword(key, "RasPassword", dial.RasPassword, sizeof dial.RasPassword);
+    ReadSecretOrReport(key, "RasPassword", Name, dial.RasPassword, sizeof dial.RasPassword);
     ReadText(key, "RasDomain", dial.RasDomain);
     ReadText(key, "RasEntry", dial.RasEntry);
     ReadDword(key, "RedialWhenBusy", dial.RedialWhenBusy);
@@ -170,7 +146,7 @@ void CMailAccount::SaveDialSettings(HKEY key)
 {
     const CDialSettings& dial = dialSettings;
     WriteString(key, "RasUser", dial.RasUser);
-    SavePassword(key, "RasPassword", dial.RasPassword);
+    WriteSecretOrReport(key, "RasPassword", Name, dial.RasPassword);
     WriteString(key, "RasDomain", dial.RasDomain);
     WriteString(key, "RasEntry", dial.RasEntry);
     WriteDword(key, "RedialWhenBusy", dial.RedialWhenBusy);
@@ -180,29 +156,6 @@ void CMailAccount::SaveDialSettings(HKEY key)
     WriteNumber(key, "ConnectionType", dial.ConnectionType);
     WriteNumber(key, "StayConnectedPromptSecs", dial.StayConnectedPromptSecs);
     WriteNumber(key, "StayConnectedOption", dial.StayConnectedOption);
-}
-
-// A password that cannot be unprotected is left empty, for the user to enter again.
-void CMailAccount::LoadPassword(HKEY key, const char* valueName, char* password, unsigned size)
-{
-    if (ReadSecret(key, valueName, password, size) != SecretRead::Unreadable)
-        return;
-    char line[sizeof CLogEntry::text];
-    std::snprintf(line, sizeof line,
-                  "Unable to decrypt the %s of %s: it was stored by another user or is damaged. Enter the "
-                  "password again.",
-                  valueName, Name);
-    g_activityLog.AddError(line);
-}
-
-void CMailAccount::SavePassword(HKEY key, const char* valueName, const char* password)
-{
-    if (WriteSecret(key, valueName, password))
-        return;
-    char line[sizeof CLogEntry::text];
-    std::snprintf(line, sizeof line, "Unable to encrypt the %s of %s: the password was not saved.", valueName,
-                  Name);
-    g_activityLog.AddError(line);
 }
 
 void CServerSettings::LoadServerValues(HKEY key)

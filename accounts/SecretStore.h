@@ -38,4 +38,10 @@ SecretRead ReadSecret(HKEY key, const char* name, char* secret, unsigned size);
 // empty text. False, writing nothing, when the protection fails.
 BOOL WriteSecret(HKEY key, const char* name, const char* secret);
 
+// ReadSecret and WriteSecret for a password the user gives: one that cannot be
+// unprotected, or protected for saving, is reported as an error line that
+// calls it "the NAME of OWNER", so that the user knows which to enter again.
+void ReadSecretOrReport(HKEY key, const char* name, const char* owner, char* secret, unsigned size);
+void WriteSecretOrReport(HKEY key, const char* name, const char* owner, const char* secret);
+
 #endif

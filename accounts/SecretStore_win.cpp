@@ -1,11 +1,13 @@
 #include "accounts/SecretStore.h"
 
 #include "accounts/Scramble.h"
+#include "app/ActivityLog.h"
 #include "app/TextHelpers.h"
 #include "settings/Registry.h"
 
 #include <wincrypt.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -116,4 +118,27 @@ BOOL WriteSecret(HKEY key, const char* name, const char* secret)
     if (!ProtectSecret(secret, stored))
         return FALSE;
     return WriteString(key, name, stored.c_str());
+}
+
+// A password that cannot be unprotected is left empty.
+void ReadSecretOrReport(HKEY key, const char* name, const char* owner, char* secret, unsigned size)
+{
+    if (ReadSecret(key, name, secret, size) != SecretRead::Unreadable)
+        return;
+    char line[sizeof CLogEntry::text];
+    std::snprintf(line, sizeof line,
+                  "Unable to decrypt the %s of %s: it was stored by another user or is damaged. Enter the "
+                  "password again.",
+                  name, owner);
+    g_activityLog.AddError(line);
+}
+
+void WriteSecretOrReport(HKEY key, const char* name, const char* owner, const char* secret)
+{
+    if (WriteSecret(key, name, secret))
+        return;
+    char line[sizeof CLogEntry::text];
+    std::snprintf(line, sizeof line, "Unable to encrypt the %s of %s: the password was not saved.", name,
+                  owner);
+    g_activityLog.AddError(line);
 }

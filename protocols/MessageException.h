@@ -3,6 +3,8 @@
 #ifndef QUORBINET_PROTOCOLS_MESSAGEEXCEPTION_H
 #define QUORBINET_PROTOCOLS_MESSAGEEXCEPTION_H
 
+#include "protocols/CodedException.h"
+
 #include <cstdint>
 
 enum MessageErrorCode
@@ -15,15 +17,12 @@ enum MessageErrorCode
     GeneralMapiError = 6,
 };
 
-class CMessageException
+class CMessageException : public CCodedException
 {
   public:
     // A null or empty message is replaced by the text of the code; a longer one
     // is cut to the array.
     CMessageException(std::int32_t errorCode, const char* text);
-
-    std::int32_t code;
-    char message[512];
 };
 
 #endif

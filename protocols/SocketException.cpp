@@ -1,7 +1,5 @@
 #include "protocols/SocketException.h"
 
-#include "app/TextHelpers.h"
-
 namespace
 {
 const char* TextOfCode(std::int32_t code)
@@ -20,8 +18,7 @@ const char* TextOfCode(std::int32_t code)
 }
 } // namespace
 
-CSocketException::CSocketException(std::int32_t errorCode, const char* text) : code(errorCode)
+CSocketException::CSocketException(std::int32_t errorCode, const char* text)
+    : CCodedException(errorCode, text, TextOfCode(errorCode))
 {
-    const bool hasText = text != nullptr && text[0] != '\0';
-    CopyText(message, hasText ? text : TextOfCode(code), sizeof message);
 }

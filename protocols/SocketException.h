@@ -3,6 +3,8 @@
 #ifndef QUORBINET_PROTOCOLS_SOCKETEXCEPTION_H
 #define QUORBINET_PROTOCOLS_SOCKETEXCEPTION_H
 
+#include "protocols/CodedException.h"
+
 #include <cstdint>
 
 enum SocketErrorCode
@@ -14,15 +16,12 @@ enum SocketErrorCode
     SocketCommandRefused = 3,
 };
 
-class CSocketException
+class CSocketException : public CCodedException
 {
   public:
     // A null or empty message is replaced by the text of the code; a longer one
     // is cut to the array.
     CSocketException(std::int32_t errorCode, const char* text);
-
-    std::int32_t code;
-    char message[512];
 };
 
 #endif

@@ -41,20 +41,6 @@ std::string SchedulePath()
     return std::string(g_start.settingsKey) + kScheduleSubkey;
 }
 
-bool ReadInt(HKEY key, const char* name, int& value)
-{
-    std::uint32_t number = 0;
-    if (!ReadDword(key, name, number))
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
-
-void WriteInt(HKEY key, const char* name, int value)
-{
-    WriteDword(key, name, static_cast<std::uint32_t>(value));
-}
-
 // The number that a subkey name written as prefix and number carries. Key
 // names are compared without regard to case, so the prefix is too.
 bool NumberOfName(const char* name, const char* prefix, std::uint32_t& number)
@@ -102,24 +88,24 @@ std::vector<std::uint32_t> NumberedSubkeys(HKEY key, const char* prefix, std::in
 void ReadTime(HKEY key, const char* prefix, CScheduleTime& time)
 {
     const std::string name(prefix);
-    ReadInt(key, (name + "H").c_str(), time.hour);
-    ReadInt(key, (name + "M").c_str(), time.minute);
-    ReadInt(key, (name + "AM").c_str(), time.AM);
+    ReadNumber(key, (name + "H").c_str(), time.hour);
+    ReadNumber(key, (name + "M").c_str(), time.minute);
+    ReadNumber(key, (name + "AM").c_str(), time.AM);
 }
 
 void WriteTime(HKEY key, const char* prefix, const CScheduleTime& time)
 {
     const std::string name(prefix);
-    WriteInt(key, (name + "H").c_str(), time.hour);
-    WriteInt(key, (name + "M").c_str(), time.minute);
-    WriteInt(key, (name + "AM").c_str(), time.AM);
+    WriteNumber(key, (name + "H").c_str(), time.hour);
+    WriteNumber(key, (name + "M").c_str(), time.minute);
+    WriteNumber(key, (name + "AM").c_str(), time.AM);
 }
 
 // A name subkey without Name gives an empty name.
 void ReadAccountNames(HKEY entryKey, CScheduleEntry& entry)
 {
     int count = 0;
-    ReadInt(entryKey, "Accounts", count);
+    ReadNumber(entryKey, "Accounts", count);
     for (const std::uint32_t number : NumberedSubkeys(entryKey, kNamePrefix, 0, count))
     {
         HKEY key = OpenKey(entryKey, CNumberedName(kNamePrefix, number).text, FALSE);
@@ -134,13 +120,13 @@ void ReadAccountNames(HKEY entryKey, CScheduleEntry& entry)
 
 void ReadEntryValues(HKEY key, CScheduleEntry& entry)
 {
-    ReadInt(key, "Days", entry.Days);
-    ReadInt(key, "Interval", entry.Interval);
-    ReadInt(key, "IntervalType", entry.IntervalType);
+    ReadNumber(key, "Days", entry.Days);
+    ReadNumber(key, "Interval", entry.Interval);
+    ReadNumber(key, "IntervalType", entry.IntervalType);
     ReadTime(key, "TimeOnce", entry.TimeOnce);
     ReadTime(key, "TimeStart", entry.TimeStart);
     ReadTime(key, "TimeStop", entry.TimeStop);
-    ReadInt(key, "CheckAllMailSystems", entry.CheckAllMailSystems);
+    ReadNumber(key, "CheckAllMailSystems", entry.CheckAllMailSystems);
     if (entry.CheckAllMailSystems == 0)
         ReadAccountNames(key, entry);
 }
@@ -152,7 +138,7 @@ bool ReadEntry(HKEY scheduleKey, std::uint32_t number, CScheduleEntry& entry)
     HKEY key = OpenKey(scheduleKey, CNumberedName(kEntryPrefix, number).text, FALSE);
     if (key == nullptr)
         return false;
-    const bool typed = ReadInt(key, "EventType", entry.EventType);
+    const bool typed = ReadNumber(key, "EventType", entry.EventType);
     if (typed)
         ReadEntryValues(key, entry);
     RegCloseKey(key);
@@ -178,14 +164,14 @@ void WriteEntry(HKEY scheduleKey, std::uint32_t number, const CScheduleEntry& en
     HKEY key = OpenKey(scheduleKey, CNumberedName(kEntryPrefix, number).text, TRUE);
     if (key == nullptr)
         return;
-    WriteInt(key, "EventType", entry.EventType);
-    WriteInt(key, "Days", entry.Days);
-    WriteInt(key, "Interval", entry.Interval);
-    WriteInt(key, "IntervalType", entry.IntervalType);
+    WriteNumber(key, "EventType", entry.EventType);
+    WriteNumber(key, "Days", entry.Days);
+    WriteNumber(key, "Interval", entry.Interval);
+    WriteNumber(key, "IntervalType", entry.IntervalType);
     WriteTime(key, "TimeOnce", entry.TimeOnce);
     WriteTime(key, "TimeStart", entry.TimeStart);
     WriteTime(key, "TimeStop", entry.TimeStop);
-    WriteInt(key, "CheckAllMailSystems", entry.CheckAllMailSystems);
+    WriteNumber(key, "CheckAllMailSystems", entry.CheckAllMailSystems);
     if (entry.CheckAllMailSystems == 0)
         WriteAccountNames(key, entry);
     RegCloseKey(key);
@@ -200,8 +186,8 @@ void CSchedule::Load(HKEY root, const char* keyPath)
     if (key == nullptr)
         return;
     int count = 0;
-    const bool counted = ReadInt(key, "Count", count);
-    ReadInt(key, "CheckOnStart", CheckOnStart);
+    const bool counted = ReadNumber(key, "Count", count);
+    ReadNumber(key, "CheckOnStart", CheckOnStart);
     if (counted)
     {
         for (const std::uint32_t number : NumberedSubkeys(key, kEntryPrefix, 1, std::int64_t{count} + 1))
@@ -230,7 +216,7 @@ void CSchedule::Save(HKEY root, const char* keyPath) const
     for (const CScheduleEntry* entry = first; entry != nullptr; entry = entry->next)
         WriteEntry(key, ++number, *entry);
     WriteDword(key, "Count", number);
-    WriteInt(key, "CheckOnStart", CheckOnStart);
+    WriteNumber(key, "CheckOnStart", CheckOnStart);
     RegCloseKey(key);
 }
 

@@ -78,6 +78,20 @@ BOOL WriteDword(HKEY key, const char* name, std::uint32_t value)
            ERROR_SUCCESS;
 }
 
+BOOL ReadNumber(HKEY key, const char* name, std::int32_t& value)
+{
+    std::uint32_t number = 0;
+    if (!ReadDword(key, name, number))
+        return FALSE;
+    value = static_cast<std::int32_t>(number);
+    return TRUE;
+}
+
+BOOL WriteNumber(HKEY key, const char* name, std::int32_t value)
+{
+    return WriteDword(key, name, static_cast<std::uint32_t>(value));
+}
+
 BOOL ReadFont(HKEY key, LOGFONTA& font)
 {
     font = LOGFONTA{};

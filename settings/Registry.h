@@ -4,6 +4,7 @@
 #ifndef QUORBINET_SETTINGS_REGISTRY_H
 #define QUORBINET_SETTINGS_REGISTRY_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include <windows.h>
@@ -20,10 +21,22 @@ HKEY OpenKey(HKEY parent, const char* subKey, BOOL create, LONG* error = nullptr
 BOOL ReadString(HKEY key, const char* name, char* buffer, DWORD size);
 BOOL WriteString(HKEY key, const char* name, const char* text);
 
+// ReadString into the whole width of a field, so that a text that fills it
+// reads back as written.
+template <std::size_t N> BOOL ReadText(HKEY key, const char* name, char (&field)[N])
+{
+    return ReadString(key, name, field, static_cast<DWORD>(N));
+}
+
 // Takes a stored value of exactly 4 bytes, whatever its type; otherwise fails
 // and leaves value as it was.
 BOOL ReadDword(HKEY key, const char* name, std::uint32_t& value);
 BOOL WriteDword(HKEY key, const char* name, std::uint32_t value);
+
+// A signed number kept in the same 4 bytes as ReadDword and WriteDword keep
+// an unsigned one.
+BOOL ReadNumber(HKEY key, const char* name, std::int32_t& value);
+BOOL WriteNumber(HKEY key, const char* name, std::int32_t value);
 
 // Clears the whole description, then fills the height, weight, italic,
 // underline, pitch and family and face name from the values present. The

@@ -151,9 +151,7 @@ class CTrayIcon : public CListItem
 #ifdef _WIN32
   private:
     void ReadValues(HKEY key);
-    void LoadPassword(HKEY key);
     void ReadAccountNames(HKEY key);
-    void SavePassword(HKEY key);
     void WriteAccountNames(HKEY key);
 #endif
 };

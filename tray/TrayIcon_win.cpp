@@ -10,6 +10,7 @@
 #include "tray/TrayShell.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -31,25 +32,6 @@ CTrayConditions CurrentConditions()
     return conditions;
 }
 
-void ReadNumber(HKEY key, const char* name, std::int32_t& field)
-{
-    auto value = static_cast<std::uint32_t>(field);
-    ReadDword(key, name, value);
-    field = static_cast<std::int32_t>(value);
-}
-
-void WriteNumber(HKEY key, const char* name, std::int32_t field)
-{
-    WriteDword(key, name, static_cast<std::uint32_t>(field));
-}
-
-// The whole width of the field, so that a text that fills it reads back as
-// written.
-template <std::size_t N> void ReadText(HKEY key, const char* name, char (&field)[N])
-{
-    ReadString(key, name, field, static_cast<DWORD>(N));
-}
-
 CIconColour ColourOfStoredValue(std::uint32_t value)
 {
     if (value == kStoredSilver)
@@ -61,6 +43,12 @@ CIconColour ColourOfStoredValue(std::uint32_t value)
 std::uint32_t StoredValueOfColour(CIconColour colour)
 {
     return colour.red | colour.green << 8 | colour.blue << 16;
+}
+
+// How the error lines about the icon's password name the icon.
+std::string PasswordOwner(const char* name)
+{
+    return std::string("the icon ") + name;
 }
 
 void AccountSubkeyName(std::uint32_t index, char (&name)[24])
@@ -109,24 +97,10 @@ void CTrayIcon::ReadValues(HKEY key)
     colour = ColourOfStoredValue(storedColour);
     ReadDword(key, "PromptOptionsAccounts", PromptOptionsAccounts);
     ReadText(key, "Name", Name);
-    LoadPassword(key);
+    ReadSecretOrReport(key, "Password", PasswordOwner(Name).c_str(), Password, sizeof Password);
     ReadText(key, "DefaultAccount", DefaultAccount);
     if (!AllMailSystems)
         ReadAccountNames(key);
-}
-
-// A password that cannot be unprotected is left empty, for the user to set again.
-void CTrayIcon::LoadPassword(HKEY key)
-{
-    if (ReadSecret(key, "Password", Password, sizeof Password) != SecretRead::Unreadable)
-        return;
-    char line[sizeof CLogEntry::text];
-    std::snprintf(
-        line, sizeof line,
-        "Unable to decrypt the Password of the icon %s: it was stored by another user or is damaged. "
-        "Enter the password again.",
-        Name);
-    g_activityLog.AddError(line);
 }
 
 // A listed subkey that is missing adds no name; one without a Name adds the
@@ -166,22 +140,12 @@ void CTrayIcon::Save(HKEY parent, const char* subKey)
     WriteNumber(key, "ShiftDoubleClickCommand", ShiftDoubleClickCommand);
     WriteNumber(key, "CtrlDoubleClickCommand", CtrlDoubleClickCommand);
     WriteDword(key, "IconColor", StoredValueOfColour(colour));
-    SavePassword(key);
+    WriteSecretOrReport(key, "Password", PasswordOwner(Name).c_str(), Password);
     WriteString(key, "Name", Name);
     WriteString(key, "DefaultAccount", DefaultAccount);
     if (!AllMailSystems)
         WriteAccountNames(key);
     RegCloseKey(key);
-}
-
-void CTrayIcon::SavePassword(HKEY key)
-{
-    if (WriteSecret(key, "Password", Password))
-        return;
-    char line[sizeof CLogEntry::text];
-    std::snprintf(line, sizeof line,
-                  "Unable to encrypt the Password of the icon %s: the password was not saved.", Name);
-    g_activityLog.AddError(line);
 }
 
 void CTrayIcon::WriteAccountNames(HKEY key)

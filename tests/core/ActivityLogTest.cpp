@@ -2,6 +2,7 @@
 
 #include "app/TextHelpers.h"
 #include "settings/GlobalSettings.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,6 @@
 
 namespace
 {
-
-// Names each case of a table after its name field.
-struct CaseName
-{
-    template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& testCase) const
-    {
-        return testCase.param.name;
-    }
-};
 
 class CFakeLogView : public CActivityLogView
 {
@@ -32,14 +24,6 @@ class CFakeLogView : public CActivityLogView
     std::vector<std::string> shownLines;
     int openCount = 0;
 };
-
-std::vector<std::string> Texts(const CActivityLog& log)
-{
-    std::vector<std::string> texts;
-    for (const CLogEntry* entry = log.Newest(); entry != nullptr; entry = entry->next)
-        texts.push_back(entry->text);
-    return texts;
-}
 
 // Every test starts from the default settings and leaves them so.
 class ActivityLogTest : public testing::Test
@@ -58,7 +42,7 @@ TEST_F(ActivityLogTest, KeepsLinesNewestFirst)
     log.Add("one");
     log.AddError("two");
     log.Add("three");
-    EXPECT_EQ(Texts(log), (std::vector<std::string>{"three", "two", "one"}));
+    EXPECT_EQ(LogLinesNewestFirst(log), (std::vector<std::string>{"three", "two", "one"}));
 }
 
 TEST_F(ActivityLogTest, CutsLongTextsTo255Characters)
@@ -80,7 +64,7 @@ TEST_F(ActivityLogTest, ErrorLineSetsTheFlagAndClearEndsItWithTheLines)
     EXPECT_EQ(log.Newest(), nullptr);
 
     log.Add("after");
-    EXPECT_EQ(Texts(log), std::vector<std::string>{"after"});
+    EXPECT_EQ(LogLinesNewestFirst(log), std::vector<std::string>{"after"});
 }
 
 struct LevelCase
@@ -98,7 +82,7 @@ TEST_P(LogLevelTest, DecidesWhichLinesAreKept)
     g_settings.LogOnlyErrors = GetParam().level;
     log.Add("info");
     log.AddError("error");
-    EXPECT_EQ(Texts(log), GetParam().kept);
+    EXPECT_EQ(LogLinesNewestFirst(log), GetParam().kept);
     EXPECT_NE(log.errorFlag, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "protocols/MessageException.h"
 #include "protocols/SocketException.h"
 #include "settings/GlobalSettings.h"
+#include "tests/core/TestSupport.h"
 #include "tray/IconList.h"
 
 #include <gtest/gtest.h>
@@ -105,30 +106,10 @@ std::string LocalNow()
     return stamp;
 }
 
-std::vector<std::string> LogLinesNewestFirst()
-{
-    std::vector<std::string> lines;
-    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
-        lines.push_back(entry->text);
-    return lines;
-}
-
 class CheckRunTest : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        saved = g_settings;
-        g_settings.LogOnlyErrors = LogNormal;
-        g_activityLog.Clear();
-        std::strcpy(account.Name, "Home");
-    }
-
-    void TearDown() override
-    {
-        g_activityLog.Clear();
-        g_settings = saved;
-    }
+    void SetUp() override { std::strcpy(account.Name, "Home"); }
 
     // Returns the new-in-account count.
     std::int32_t Read()
@@ -150,7 +131,7 @@ class CheckRunTest : public testing::Test
 
     CMessageInfo* Find(const char* uid) const { return FindMessage(messages, account.Name, uid); }
 
-    CGlobalSettings saved;
+    CTestSettings settings{LogNormal};
     CPop3Account account;
     CFakeMailbox mailbox;
     CMessageList messages;
@@ -235,9 +216,7 @@ TEST_P(NewRecordTest, StateByReceivedAgainstLastInbox)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NewRecordTest, testing::ValuesIn(newRecordCases),
-                         [](const testing::TestParamInfo<CNewRecordCase>& param)
-                         { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, NewRecordTest, testing::ValuesIn(newRecordCases), CaseName());
 
 TEST_F(CheckRunTest, CheckTimeIsTakenOnceForTheWholeCheck)
 {
@@ -308,8 +287,7 @@ TEST_P(RevisitTest, RecordMetAgain)
     EXPECT_FALSE(check.foundNew);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RevisitTest, testing::ValuesIn(revisitCases),
-                         [](const testing::TestParamInfo<CRevisitCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RevisitTest, testing::ValuesIn(revisitCases), CaseName());
 
 TEST_F(CheckRunTest, RecordsNotMetStayUnseenAndOtherAccountsAreLeftAlone)
 {
@@ -392,8 +370,7 @@ TEST_P(RecordTextTest, FetchesIntoSizePlusOneBytes)
               message.text.substr(0, static_cast<std::size_t>(c.requestedSize - 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RecordTextTest, testing::ValuesIn(textCases),
-                         [](const testing::TestParamInfo<CTextCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RecordTextTest, testing::ValuesIn(textCases), CaseName());
 
 TEST_F(CheckRunTest, DroppedConnectionEndsTheReadingAndKeepsWhatWasRead)
 {

@@ -2,6 +2,7 @@
 
 #include "settings/GlobalSettings.h"
 #include "tests/core/ScriptedServer.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,44 +17,15 @@ namespace
 {
 using Ending = CScriptedServer::Ending;
 
-// The sockets library started, and a time-out short enough that a test that
-// goes wrong ends soon.
-class SocketTest : public testing::Test
+class SocketTest : public LoopbackTest
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(StartWinSock(), 1);
-        savedTimeout = g_settings.SocketTimeoutSecs;
-        g_settings.SocketTimeoutSecs = 10;
-    }
-
-    void TearDown() override
-    {
-        g_settings.SocketTimeoutSecs = savedTimeout;
-        StopWinSock();
-    }
-
-    std::uint32_t savedTimeout = 0;
+    SocketTest() : LoopbackTest(LogNormal) {}
 };
 
 std::unique_ptr<CMailSocket> ConnectTo(unsigned short port)
 {
     return std::unique_ptr<CMailSocket>(CMailSocket::Connect("127.0.0.1", port));
-}
-
-template <typename Action> CSocketException SocketExceptionOf(Action action)
-{
-    try
-    {
-        action();
-    }
-    catch (const CSocketException& exception)
-    {
-        return exception;
-    }
-    ADD_FAILURE() << "no CSocketException thrown";
-    return CSocketException(-1, "none thrown");
 }
 
 struct LineCase
@@ -131,13 +103,13 @@ TEST_P(ReadLineTest, ReturnsLinesThenFailsOnClose)
         socket->ReadLine(buffer.data(), c.size);
         EXPECT_EQ(std::string(buffer.data()), expected);
     }
-    const CSocketException closed = SocketExceptionOf([&] { socket->ReadLine(buffer.data(), c.size); });
+    const CSocketException closed =
+        ExceptionOf<CSocketException>([&] { socket->ReadLine(buffer.data(), c.size); });
     EXPECT_EQ(closed.code, SocketReadError);
     EXPECT_STREQ(closed.message, "Socket Read Error");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadLineTest, testing::ValuesIn(lineCases),
-                         [](const testing::TestParamInfo<LineCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ReadLineTest, testing::ValuesIn(lineCases), CaseName());
 
 struct PieceCase
 {
@@ -175,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndedLineTest,
                                          PieceCase{"FullPieceThenBareCr",
                                                    std::string(512, 'x') + "\rmore\n",
                                                    {{std::string(512, 'x'), false}, {"more", true}}}),
-                         [](const testing::TestParamInfo<PieceCase>& param) { return param.param.name; });
+                         CaseName());
 
 using ConnectTest = SocketTest;
 
@@ -191,7 +163,7 @@ TEST_F(ConnectTest, ConnectsToDottedAddress)
 TEST_F(ConnectTest, RefusedConnectNamesServer)
 {
     const unsigned short port = UnusedLoopbackPort();
-    const CSocketException refused = SocketExceptionOf([&] { ConnectTo(port); });
+    const CSocketException refused = ExceptionOf<CSocketException>([&] { ConnectTo(port); });
     EXPECT_EQ(refused.code, SocketConnectError);
     EXPECT_STREQ(refused.message, "Call to connect failed: Server 127.0.0.1.");
 }
@@ -203,7 +175,7 @@ TEST_F(ConnectTest, UnresolvableHostNamesServer)
     if (std::getenv("QUORBINET_PRIVATE_RESOLVER") == nullptr)
         GTEST_SKIP() << "QUORBINET_PRIVATE_RESOLVER is not set";
     const CSocketException unknown =
-        SocketExceptionOf([] { delete CMailSocket::Connect("no-such-host.invalid", 110); });
+        ExceptionOf<CSocketException>([] { delete CMailSocket::Connect("no-such-host.invalid", 110); });
     EXPECT_EQ(unknown.code, SocketConnectError);
     EXPECT_STREQ(unknown.message, "Unable to connect to server no-such-host.invalid.");
 }
@@ -239,7 +211,8 @@ TEST_F(TimeOutTest, SilentServerTimesOutReadWithTimeOutOfTheCall)
     std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
     g_settings.SocketTimeoutSecs = 1;
     char line[513];
-    const CSocketException silent = SocketExceptionOf([&] { socket->ReadLine(line, sizeof line); });
+    const CSocketException silent =
+        ExceptionOf<CSocketException>([&] { socket->ReadLine(line, sizeof line); });
     EXPECT_EQ(silent.code, SocketReadError);
     EXPECT_STREQ(silent.message, "Socket Read Error: no answer from the server within 1 second.");
 }
@@ -251,7 +224,7 @@ TEST_F(TimeOutTest, ServerThatStopsReadingTimesOutWrite)
     g_settings.SocketTimeoutSecs = 1;
     // Far more than the system buffers of both ends together.
     const std::string text(32 * 1024 * 1024, 'w');
-    const CSocketException stuck = SocketExceptionOf([&] { socket->WriteText(text.c_str()); });
+    const CSocketException stuck = ExceptionOf<CSocketException>([&] { socket->WriteText(text.c_str()); });
     EXPECT_EQ(stuck.code, SocketWriteError);
     EXPECT_STREQ(stuck.message, "Socket Write Error: the server took no data within 1 second.");
 }
@@ -292,7 +265,7 @@ TEST_F(WriteTest, WriteToClosedConnectionFails)
     // The first write after the close can still be taken; the peer's reset
     // fails a later one.
     const std::string block(64 * 1024, 'z');
-    const CSocketException failed = SocketExceptionOf(
+    const CSocketException failed = ExceptionOf<CSocketException>(
         [&]
         {
             for (int i = 0; i < 100; ++i)
@@ -319,7 +292,8 @@ TEST(WinSockUsersTest, LibraryStaysStartedUntilLastUserStops)
     EXPECT_EQ(WinSockUserCount(), 0);
 #ifdef _WIN32
     // Stopped for real: no socket can be created.
-    const CSocketException stopped = SocketExceptionOf([] { delete CMailSocket::Connect("127.0.0.1", 110); });
+    const CSocketException stopped =
+        ExceptionOf<CSocketException>([] { delete CMailSocket::Connect("127.0.0.1", 110); });
     EXPECT_STREQ(stopped.message, "Socket Connect Error");
 #endif
     EXPECT_EQ(StopWinSock(), 1);

@@ -2,6 +2,7 @@
 
 #include "protocols/HeaderDate.h"
 #include "protocols/Mailbox.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             ""},
         HeaderCase{"LongValueIsCut", {"Subject: " + kLongSubject}, "", kLongSubject.substr(0, 511), ""}),
-    [](const testing::TestParamInfo<HeaderCase>& param) { return param.param.name; });
+    CaseName());
 
 struct UidSearchCase
 {
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         UidSearchCase{"IdMatchWinsOverNumberMatch", "3", {"1 3", "3 uid-c"}, true, 1},
         UidSearchCase{"UidThatOnlyStartsWithANumberIsNoNumber", "2abc", {"1 uid-a", "2 uid-b"}, false, 0},
         UidSearchCase{"UnreadableLinesAreSkipped", "uid-b", {"garbage", "", "2", "2 uid-b"}, true, 2}),
-    [](const testing::TestParamInfo<UidSearchCase>& param) { return param.param.name; });
+    CaseName());
 
 struct CollectCase
 {
@@ -290,5 +291,5 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"", true, true}, {"abc", true, true}, {"0123456789012345678901234567890", true, true}},
                     "abc\r\n"},
         CollectCase{"SizeOne", 1, {{"", true, true}, {"abc", true, true}}, ""}),
-    [](const testing::TestParamInfo<CollectCase>& param) { return param.param.name; });
+    CaseName());
 } // namespace

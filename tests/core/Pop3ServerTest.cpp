@@ -2,12 +2,12 @@
 // assume of a server, a real one does.
 #include "protocols/Pop3Session.h"
 
-#include "app/ActivityLog.h"
 #include "protocols/HeaderDate.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/TestMailServer.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,32 +41,10 @@ std::vector<Header> Walk(CMailbox& mailbox)
     return headers;
 }
 
-std::vector<std::string> LogLinesNewestFirst()
-{
-    std::vector<std::string> lines;
-    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
-        lines.push_back(entry->text);
-    return lines;
-}
-
-class Pop3ServerTest : public testing::Test
+class Pop3ServerTest : public LoopbackTest
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(StartWinSock(), 1);
-        saved = g_settings;
-        g_settings.SocketTimeoutSecs = 10;
-        g_settings.LogOnlyErrors = LogTroubleshooting;
-        g_activityLog.Clear();
-    }
-
-    void TearDown() override
-    {
-        g_activityLog.Clear();
-        g_settings = saved;
-        StopWinSock();
-    }
+    Pop3ServerTest() : LoopbackTest(LogTroubleshooting) {}
 
     void Login(CPop3Session& session, const CTestMailbox& mailbox)
     {
@@ -75,7 +53,6 @@ class Pop3ServerTest : public testing::Test
     }
 
     CTestMailServer server = CTestMailServer::FromEnvironment();
-    CGlobalSettings saved;
 };
 
 TEST_F(Pop3ServerTest, LogsInAndCountsTheMessages)

@@ -6,7 +6,9 @@
 #include "protocols/Pop3Replies.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/Dialogue.h"
+#include "tests/core/Pop3Dialogue.h"
 #include "tests/core/ScriptedServer.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,59 +21,11 @@ namespace
 {
 using Ending = CScriptedServer::Ending;
 
-// clang-format off
-const std::vector<std::string> kLogin = {
-    "S: +OK POP3 server ready",
-    "C: USER alice",    "S: +OK",
-    "C: PASS secret",   "S: +OK maildrop ready",
-};
-// clang-format on
-const std::vector<std::string> kQuit = {"C: QUIT", "S: +OK bye"};
-
-std::vector<std::string> LogLinesNewestFirst()
-{
-    std::vector<std::string> lines;
-    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
-        lines.push_back(entry->text);
-    return lines;
-}
-
-template <typename Exception, typename Action> Exception ExceptionOf(Action action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Exception& exception)
-    {
-        return exception;
-    }
-    ADD_FAILURE() << "the expected exception was not thrown";
-    return Exception(-1, "none thrown");
-}
-
-// The sockets library, a time-out short enough that a broken test ends soon,
-// an empty activity log that takes every line.
-class Pop3Test : public testing::Test
+// An activity log that takes every line.
+class Pop3Test : public LoopbackTest
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(StartWinSock(), 1);
-        saved = g_settings;
-        g_settings.SocketTimeoutSecs = 10;
-        g_settings.LogOnlyErrors = LogTroubleshooting;
-        g_activityLog.Clear();
-    }
-
-    void TearDown() override
-    {
-        g_activityLog.Clear();
-        g_settings = saved;
-        StopWinSock();
-    }
-
-    CGlobalSettings saved;
+    Pop3Test() : LoopbackTest(LogTroubleshooting) {}
 };
 
 // A session logged in as alice on a scripted server that holds the dialogue
@@ -176,9 +130,7 @@ TEST_P(RefusedLoginTest, ThrowsPop3LoginError)
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedLoginTest, testing::ValuesIn(refusedLoginCases),
-                         [](const testing::TestParamInfo<RefusedLoginCase>& param)
-                         { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedLoginTest, testing::ValuesIn(refusedLoginCases), CaseName());
 
 struct LineBreakCase
 {
@@ -209,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineBreakLoginTest,
                                          LineBreakCase{"CrInUser", "alice\r", "secret"},
                                          LineBreakCase{"CrLfInPassword", "alice", "secret\r\nDELE 1"},
                                          LineBreakCase{"LfInPassword", "alice", "\n"}),
-                         [](const testing::TestParamInfo<LineBreakCase>& param) { return param.param.name; });
+                         CaseName());
 
 TEST_F(LoginTest, SilentServerTimesOut)
 {
@@ -414,8 +366,7 @@ TEST_P(WalkTest, ReturnsEachMessageThenEnds)
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WalkTest, testing::ValuesIn(walkCases),
-                         [](const testing::TestParamInfo<WalkCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, WalkTest, testing::ValuesIn(walkCases), CaseName());
 
 TEST_F(Pop3Test, SessionsWalkTheirMailboxesIndependently)
 {
@@ -548,8 +499,7 @@ TEST_P(FetchTextTest, CollectsTheBody)
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FetchTextTest, testing::ValuesIn(textCases),
-                         [](const testing::TestParamInfo<TextCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, FetchTextTest, testing::ValuesIn(textCases), CaseName());
 
 TEST_F(Pop3Test, FetchTextIntoNoRoomSendsNothing)
 {
@@ -599,8 +549,7 @@ TEST_P(DeleteTest, DeletesByUid)
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest, testing::ValuesIn(deleteCases),
-                         [](const testing::TestParamInfo<DeleteCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest, testing::ValuesIn(deleteCases), CaseName());
 
 TEST_F(Pop3Test, IsUnreadIsAlwaysOneWithoutTraffic)
 {
@@ -695,7 +644,5 @@ TEST_P(BrokenServerTest, EndsTheOperation)
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrokenServerTest, testing::ValuesIn(brokenServerCases),
-                         [](const testing::TestParamInfo<BrokenServerCase>& param)
-                         { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenServerTest, testing::ValuesIn(brokenServerCases), CaseName());
 } // namespace

@@ -1,9 +1,9 @@
 #include "protocols/ProtocolSession.h"
 
-#include "app/ActivityLog.h"
 #include "app/TextHelpers.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/ScriptedServer.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +15,10 @@ namespace
 {
 using Ending = CScriptedServer::Ending;
 
-std::vector<std::string> LogLinesNewestFirst()
-{
-    std::vector<std::string> lines;
-    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
-        lines.push_back(entry->text);
-    return lines;
-}
-
-class ProtocolSessionTest : public testing::Test
+class ProtocolSessionTest : public LoopbackTest
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(StartWinSock(), 1);
-        g_activityLog.Clear();
-    }
-
-    void TearDown() override
-    {
-        g_activityLog.Clear();
-        StopWinSock();
-    }
+    ProtocolSessionTest() : LoopbackTest(LogNormal) {}
 
     void Connect(const CScriptedServer& server)
     {

@@ -1,39 +1,28 @@
 #include "protocols/SocketException.h"
 
+#include "tests/core/CodedExceptionCases.h"
+
 #include <gtest/gtest.h>
 
-#include <string>
-
-struct SocketExceptionCase
-{
-    std::int32_t code;
-    const char* text;
-    const char* message;
-};
-
-class SocketExceptionTest : public testing::TestWithParam<SocketExceptionCase>
+class SocketExceptionTest : public testing::TestWithParam<CodedExceptionCase>
 {
 };
 
 TEST_P(SocketExceptionTest, TakesTheTextOfItsCodeWhenGivenNone)
 {
-    const CSocketException exception(GetParam().code, GetParam().text);
-    EXPECT_EQ(exception.code, GetParam().code);
-    EXPECT_STREQ(exception.message, GetParam().message);
+    ExpectCodeAndMessage<CSocketException>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SocketExceptionTest,
-                         testing::Values(SocketExceptionCase{0, nullptr, "Socket Connect Error"},
-                                         SocketExceptionCase{1, "", "Socket Read Error"},
-                                         SocketExceptionCase{2, nullptr, "Socket Write Error"},
-                                         SocketExceptionCase{3, nullptr, "General Socket Error"},
-                                         SocketExceptionCase{-1, "", "General Socket Error"},
-                                         SocketExceptionCase{0, "Unable to connect to server x.",
-                                                             "Unable to connect to server x."}));
+                         testing::Values(CodedExceptionCase{0, nullptr, "Socket Connect Error"},
+                                         CodedExceptionCase{1, "", "Socket Read Error"},
+                                         CodedExceptionCase{2, nullptr, "Socket Write Error"},
+                                         CodedExceptionCase{3, nullptr, "General Socket Error"},
+                                         CodedExceptionCase{-1, "", "General Socket Error"},
+                                         CodedExceptionCase{0, "Unable to connect to server x.",
+                                                            "Unable to connect to server x."}));
 
 TEST(SocketExceptionTextTest, CutsALongTextToTheArray)
 {
-    const std::string text(600, 'h');
-    const CSocketException exception(0, text.c_str());
-    EXPECT_EQ(std::string(exception.message), text.substr(0, 511));
+    ExpectLongTextCut<CSocketException>(0, 'h');
 }

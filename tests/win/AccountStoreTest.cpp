@@ -8,6 +8,8 @@
 #include "app/ActivityLog.h"
 #include "app/Application.h"
 #include "tests/core/AccountFields.h"
+#include "tests/core/TestSupport.h"
+#include "tests/win/RegistryScratch.h"
 
 #include <gtest/gtest.h>
 #include <shlwapi.h>
@@ -43,10 +45,7 @@ class CAccounts
         return account;
     }
 
-    CMailAccount* At(std::uint32_t index) const
-    {
-        return AccountAt(list, index);
-    }
+    CMailAccount* At(std::uint32_t index) const { return AccountAt(list, index); }
 
     std::vector<std::string> Names() const
     {
@@ -179,14 +178,6 @@ std::string ProtectedElsewhere(const char* text)
     return stored;
 }
 
-std::vector<std::string> LogLines()
-{
-    std::vector<std::string> lines;
-    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
-        lines.push_back(entry->text);
-    return lines;
-}
-
 std::string AllBytes()
 {
     std::string text;
@@ -199,21 +190,8 @@ std::string AllBytes()
 class AccountStoreTest : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        const std::string profile = "mailbox=AccountStoreTest" + std::to_string(GetCurrentProcessId());
-        g_start = ParseCommandLine(profile.c_str());
-        settingsKey = g_start.settingsKey;
-        path = settingsKey + "\\Accounts";
-        SHDeleteKeyA(HKEY_CURRENT_USER, settingsKey.c_str());
-        g_activityLog.Clear();
-    }
-
-    void TearDown() override
-    {
-        SHDeleteKeyA(HKEY_CURRENT_USER, settingsKey.c_str());
-        g_activityLog.Clear();
-    }
+    void SetUp() override { g_activityLog.Clear(); }
+    void TearDown() override { g_activityLog.Clear(); }
 
     void Save(const CAccounts& accounts)
     {
@@ -247,8 +225,9 @@ class AccountStoreTest : public testing::Test
         EXPECT_EQ(settings.Subkeys(), std::vector<std::string>{"Accounts"});
     }
 
-    std::string settingsKey;
-    std::string path;
+    CCurrentTestProfile profile{"AccountStoreTest"};
+    std::string settingsKey = profile.SettingsKey();
+    std::string path = settingsKey + "\\Accounts";
 };
 
 TEST_F(AccountStoreTest, EveryFieldOfEveryKindSurvivesSaveAndLoad)
@@ -460,7 +439,7 @@ TEST_P(UnreadablePasswordTest, LeavesThePasswordEmptyAndSaysSo)
         "the "
         "password again.",
     };
-    EXPECT_EQ(LogLines(), expected);
+    EXPECT_EQ(LogLinesNewestFirst(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, UnreadablePasswordTest,
@@ -567,7 +546,7 @@ TEST_F(AccountStoreTest, AnUnknownKindIsSkippedWithAnInformationLine)
     CKey(path).SetNumber("Count", 1);
 
     EXPECT_EQ(Load()->list.GetCount(), 0u);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{"Account0 skipped: unknown MailSystemType 7."});
+    EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{"Account0 skipped: unknown MailSystemType 7."});
     EXPECT_EQ(g_activityLog.errorFlag, 0);
 }
 

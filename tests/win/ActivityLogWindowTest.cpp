@@ -4,7 +4,9 @@
 #include "app/Application.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
+#include "tests/core/TestSupport.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/win/RegistryScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +17,6 @@
 
 namespace
 {
-
-// Names each case of a table after its name field.
-struct CaseName
-{
-    template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& testCase) const
-    {
-        return testCase.param.name;
-    }
-};
 
 void PumpMessages()
 {
@@ -101,7 +94,6 @@ class ActivityLogWindowTest : public testing::Test
     void SetUp() override
     {
         g_instance = GetModuleHandleA(nullptr);
-        g_start = ParseCommandLine(profile.Argument().c_str());
         g_settings = CGlobalSettings();
         g_activityLog.Clear();
         AttachLogWindow();
@@ -115,10 +107,9 @@ class ActivityLogWindowTest : public testing::Test
         g_activityLog.SetView(nullptr);
         g_activityLog.Clear();
         g_settings = CGlobalSettings();
-        g_start = ParseCommandLine("");
     }
 
-    CTestProfile profile{"logwindow" + std::to_string(GetCurrentProcessId())};
+    CCurrentTestProfile profile{"logwindow"};
 };
 
 TEST_F(ActivityLogWindowTest, ShowOpensTheWindowBesideTheTaskbarWithTheLinesNewestFirst)

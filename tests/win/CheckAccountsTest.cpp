@@ -8,7 +8,9 @@
 #include "protocols/Pop3Session.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/Dialogue.h"
+#include "tests/core/Pop3Dialogue.h"
 #include "tests/core/ScriptedServer.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +23,8 @@ namespace
 {
 using Ending = CScriptedServer::Ending;
 
-// clang-format off
-const std::vector<std::string> kLogin = {
-    "S: +OK POP3 server ready",
-    "C: USER alice",    "S: +OK",
-    "C: PASS secret",   "S: +OK maildrop ready",
-};
-const std::vector<std::string> kQuit = {"C: QUIT", "S: +OK bye"};
-
 // uid-1 and uid-2, both dated 2003/07/01 in universal time.
+// clang-format off
 const std::vector<std::string> kTwoMessages = {
     "C: STAT",      "S: +OK 2 40",
     "C: UIDL 1",    "S: +OK 1 uid-1",
@@ -40,14 +35,6 @@ const std::vector<std::string> kTwoMessages = {
 // clang-format on
 
 using Lines = std::vector<std::string>;
-
-Lines LogLinesNewestFirst()
-{
-    Lines lines;
-    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
-        lines.push_back(entry->text);
-    return lines;
-}
 
 struct CRecordState
 {
@@ -74,25 +61,16 @@ struct CPop3Server
     CScriptedServer server;
 };
 
-class CheckAccountsTest : public testing::Test
+class CheckAccountsTest : public LoopbackTest
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(StartWinSock(), 1);
-        saved = g_settings;
-        g_settings.SocketTimeoutSecs = 10;
-        g_settings.LogOnlyErrors = LogNormal;
-        g_activityLog.Clear();
-    }
+    CheckAccountsTest() : LoopbackTest(LogNormal) {}
 
     void TearDown() override
     {
         accounts.RemoveAll();
         ownAccounts.clear();
-        g_activityLog.Clear();
-        g_settings = saved;
-        StopWinSock();
+        LoopbackTest::TearDown();
     }
 
     CPop3Account* AddAccount(const char* name, const CPop3Server& pop3, const char* password = "secret")
@@ -132,7 +110,6 @@ class CheckAccountsTest : public testing::Test
         return records;
     }
 
-    CGlobalSettings saved;
     std::vector<std::unique_ptr<CPop3Account>> ownAccounts;
     CItemList accounts;
     CMessageList messages;
@@ -210,8 +187,7 @@ TEST_P(RevisitCheckTest, PrunesWhatItDidNotMeet)
     EXPECT_EQ(Records(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RevisitCheckTest, testing::ValuesIn(revisitCases),
-                         [](const testing::TestParamInfo<CRevisitCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RevisitCheckTest, testing::ValuesIn(revisitCases), CaseName());
 
 TEST_F(CheckAccountsTest, FailedLoginLeavesTheOtherAccountsChecked)
 {

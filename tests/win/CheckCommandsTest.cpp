@@ -11,6 +11,7 @@
 #include "schedule/Schedule.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/ScriptedServer.h"
+#include "tests/core/TestSupport.h"
 #include "tray/IconList.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,9 @@ constexpr char kChecking[] = "Checking for mail on ";
 Names CheckedAccounts()
 {
     Names names;
-    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
-    {
-        const std::string text = entry->text;
+    for (const std::string& text : LogLinesNewestFirst())
         if (text.rfind(kChecking, 0) == 0)
             names.insert(names.begin(), text.substr(sizeof kChecking - 1));
-    }
     return names;
 }
 
@@ -54,24 +52,23 @@ std::time_t LocalTime(int hour, int minute, int second)
     return std::mktime(&local);
 }
 
-class CheckCommandsTest : public testing::Test
+class CheckCommandsTest : public LoopbackTest
 {
   protected:
+    CheckCommandsTest() : LoopbackTest(LogNormal) {}
+
     void SetUp() override
     {
-        ASSERT_EQ(StartWinSock(), 1);
+        LoopbackTest::SetUp();
         // The clock that the checks stop and start again.
         g_mainWindow =
             CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         ASSERT_NE(g_mainWindow, nullptr);
-        saved = g_settings;
-        g_settings.LogOnlyErrors = LogNormal;
         g_dispatch = CDispatchState{};
         g_schedule.Clear();
         port = UnusedLoopbackPort();
         for (const char* name : {"A", "B", "C"})
             AddAccount(name);
-        g_activityLog.Clear();
     }
 
     void TearDown() override
@@ -80,11 +77,9 @@ class CheckCommandsTest : public testing::Test
         DeleteAllIcons();
         g_schedule.Clear();
         g_dispatch = CDispatchState{};
-        g_activityLog.Clear();
-        g_settings = saved;
         DestroyWindow(g_mainWindow);
         g_mainWindow = nullptr;
-        StopWinSock();
+        LoopbackTest::TearDown();
     }
 
     void AddAccount(const char* name)
@@ -110,7 +105,6 @@ class CheckCommandsTest : public testing::Test
         return icon;
     }
 
-    CGlobalSettings saved;
     unsigned short port = 0;
 };
 
@@ -141,8 +135,7 @@ TEST_P(CheckNowTest, ChecksTheCurrentIconsAccounts)
     EXPECT_EQ(g_dispatch.firstCheck, FALSE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckNowTest, testing::ValuesIn(checkNowCases),
-                         [](const testing::TestParamInfo<CCheckNowCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, CheckNowTest, testing::ValuesIn(checkNowCases), CaseName());
 
 TEST_F(CheckCommandsTest, CheckNowDoesNothingWhileSuspendedOrWithoutTheIcon)
 {
@@ -185,8 +178,7 @@ TEST_P(MenuAccountTest, ChecksTheOneAccount)
     EXPECT_EQ(CheckedAccounts(), GetParam().checked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuAccountTest, testing::ValuesIn(menuCases),
-                         [](const testing::TestParamInfo<CMenuCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MenuAccountTest, testing::ValuesIn(menuCases), CaseName());
 
 struct CClockCase
 {
@@ -246,8 +238,7 @@ TEST_F(CheckCommandsTest, EachMinuteIsEvaluatedOnce)
     EXPECT_EQ(g_dispatch.firstCheck, FALSE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClockCheckTest, testing::ValuesIn(clockCases),
-                         [](const testing::TestParamInfo<CClockCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ClockCheckTest, testing::ValuesIn(clockCases), CaseName());
 
 // The quiet check writes nothing of its own; that it ran shows in the
 // first-check flag, which every check clears.

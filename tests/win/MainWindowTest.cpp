@@ -1,48 +1,24 @@
 // The main window in process: its start-up, commands, timers and shutdown.
+#include "app/MainWindow.h"
 #include "accounts/DialComponent.h"
 #include "app/ActivityLog.h"
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "resources/resource.h"
+#include "tests/win/MainWindowFixture.h"
 
 #include <gtest/gtest.h>
-#include <shlwapi.h>
 
 #include <string>
 
 namespace
 {
 
-class MainWindowTest : public testing::Test
+class MainWindowTest : public MainWindowFixture
 {
-protected:
-    void SetUp() override
-    {
-        const std::string profile = "mailbox=MainWindowTest" + std::to_string(GetCurrentProcessId());
-        g_start = ParseCommandLine(profile.c_str());
-        g_dispatch = CDispatchState{};
-        g_activityLog.Clear();
-        g_instance = GetModuleHandleA(nullptr);
-        RegisterMainWindowClass(g_instance); // fails harmlessly when already registered
-        window = CreateMainWindow(g_instance, g_start.windowTitle);
-        ASSERT_NE(window, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (IsWindow(window))
-            DestroyWindow(window);
-        DrainMessages();
-        g_mainWindow = nullptr;
-        SHDeleteKeyA(HKEY_CURRENT_USER, g_start.settingsKey);
-    }
+  protected:
+    MainWindowTest() : MainWindowFixture("MainWindowTest") {}
 
     void Command(UINT id) { SendMessageA(window, WM_COMMAND, id, 0); }
-
-    void TrayNotify(UINT icon, UINT mouseMessage) { SendMessageA(window, WM_TRAY_NOTIFY, icon, mouseMessage); }
-
-    // Whether the timer was running; stops it.
-    bool TimerWasRunning(UINT_PTR timer) { return KillTimer(window, timer) != FALSE; }
 
     static std::string NewestLine() { return g_activityLog.Newest() ? g_activityLog.Newest()->text : ""; }
 
@@ -51,15 +27,6 @@ protected:
         MSG message;
         return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
     }
-
-    static void DrainMessages()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            ;
-    }
-
-    HWND window = nullptr;
 };
 
 } // namespace

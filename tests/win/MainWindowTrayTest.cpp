@@ -7,11 +7,11 @@
 #include "check/MessageList.h"
 #include "resources/resource.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/win/MainWindowFixture.h"
 #include "tray/IconList.h"
 #include "tray/TrayShell.h"
 
 #include <gtest/gtest.h>
-#include <shlwapi.h>
 
 #include <string>
 #include <thread>
@@ -19,45 +19,23 @@
 namespace
 {
 
-class MainWindowTrayTest : public testing::Test
+class MainWindowTrayTest : public MainWindowFixture
 {
   protected:
+    MainWindowTrayTest() : MainWindowFixture("TrayTest") {}
+
     void SetUp() override
     {
-        const std::string profile = "mailbox=TrayTest" + std::to_string(GetCurrentProcessId());
-        g_start = ParseCommandLine(profile.c_str());
-        g_dispatch = CDispatchState{};
-        g_activityLog.Clear();
-        g_instance = GetModuleHandleA(nullptr);
-        RegisterMainWindowClass(g_instance); // fails harmlessly when already registered
-        window = CreateMainWindow(g_instance, g_start.windowTitle);
-        ASSERT_NE(window, nullptr);
+        MainWindowFixture::SetUp();
         ASSERT_EQ(g_icons.GetCount(), 1u);
         icon = IconAt(g_icons, 0);
     }
-
-    void TearDown() override
-    {
-        if (IsWindow(window))
-            DestroyWindow(window);
-        if (HWND log = ActivityLogWindow())
-            DestroyWindow(log);
-        DrainMessages();
-        DeleteAllIcons();
-        ClearMessages();
-        g_mainWindow = nullptr;
-        SHDeleteKeyA(HKEY_CURRENT_USER, g_start.settingsKey);
-    }
-
-    void TrayNotify(UINT id, UINT mouseMessage) { SendMessageA(window, WM_TRAY_NOTIFY, id, mouseMessage); }
 
     bool IsInShell(const CTrayIcon& trayIcon)
     {
         NOTIFYICONDATAA record = MakeTrayRecord(window, trayIcon.id, nullptr);
         return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
     }
-
-    bool TimerWasRunning(UINT_PTR timer) { return KillTimer(window, timer) != FALSE; }
 
     static void AddNewMessage()
     {
@@ -68,20 +46,6 @@ class MainWindowTrayTest : public testing::Test
         AddMessage(g_messages, message);
     }
 
-    static void ClearMessages()
-    {
-        while (g_messages.GetCount() > 0)
-            RemoveAccountMessages(g_messages, MessageAt(g_messages, 0)->account);
-    }
-
-    static void DrainMessages()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            ;
-    }
-
-    HWND window = nullptr;
     CTrayIcon* icon = nullptr;
 };
 

@@ -7,7 +7,9 @@
 #include "protocols/Pop3Session.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/Dialogue.h"
+#include "tests/core/Pop3Dialogue.h"
 #include "tests/core/ScriptedServer.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,48 +22,23 @@ namespace
 {
 using Ending = CScriptedServer::Ending;
 
-// clang-format off
-const std::vector<std::string> kLogin = {
-    "S: +OK POP3 server ready",
-    "C: USER alice",    "S: +OK",
-    "C: PASS secret",   "S: +OK maildrop ready",
-};
-// clang-format on
-const std::vector<std::string> kQuit = {"C: QUIT", "S: +OK bye"};
-
-std::vector<std::string> LogLinesNewestFirst()
-{
-    std::vector<std::string> lines;
-    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next)
-        lines.push_back(entry->text);
-    return lines;
-}
-
+// The account starts and stops the sockets library itself.
 class Pop3AccountTest : public testing::Test
 {
   protected:
     void SetUp() override
     {
-        saved = g_settings;
-        g_settings.SocketTimeoutSecs = 10;
-        g_settings.LogOnlyErrors = LogNormal;
-        g_activityLog.Clear();
         ASSERT_EQ(account.Initialise(), TRUE);
         std::strcpy(account.MailServer, "127.0.0.1");
         std::strcpy(account.Profile, "alice");
         std::strcpy(account.MailPassword, "secret");
     }
 
-    void TearDown() override
-    {
-        account.Shutdown();
-        g_activityLog.Clear();
-        g_settings = saved;
-    }
+    void TearDown() override { account.Shutdown(); }
 
     void UseServer(const CScriptedServer& server) { account.Port = server.Port(); }
 
-    CGlobalSettings saved;
+    CTestSettings settings{LogNormal};
     CPop3Account account;
 };
 
@@ -136,7 +113,7 @@ TEST_P(CloseMailboxTest, LogsOutUnlessStayingLoggedOn)
 INSTANTIATE_TEST_SUITE_P(Cases, CloseMailboxTest,
                          testing::Values(CCloseCase{"LogsOut", 0, false},
                                          CCloseCase{"StaysLoggedOn", 1, true}),
-                         [](const testing::TestParamInfo<CCloseCase>& param) { return param.param.name; });
+                         CaseName());
 
 TEST_F(Pop3AccountTest, DestructionLogsOut)
 {

@@ -2,6 +2,7 @@
 #include "app/PopupMenu.h"
 #include "app/Application.h"
 #include "resources/resource.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,7 @@ TEST_P(TrayMenuGrayTest, GraysWhatCannotRunNow)
     EXPECT_EQ(Grayed(popup), GetParam().grayed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Situations, TrayMenuGrayTest, testing::ValuesIn(kGrayCases),
-                         [](const testing::TestParamInfo<GrayCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Situations, TrayMenuGrayTest, testing::ValuesIn(kGrayCases), CaseName());
 
 TEST_F(TrayMenuTest, SuspendCarriesACheckMarkOnlyWhileSuspended)
 {

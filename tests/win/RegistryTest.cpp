@@ -2,48 +2,15 @@
 #include "settings/Registry.h"
 #include "app/Application.h"
 #include "settings/GlobalSettings.h"
+#include "tests/win/RegistryScratch.h"
 
 #include <gtest/gtest.h>
-#include <shlwapi.h>
 
 #include <cstring>
 #include <string>
 
 namespace
 {
-
-constexpr const char kScratchRoot[] = "Software\\Quorbinet Tests";
-
-// A key of the running test's own under HKEY_CURRENT_USER, deleted with all
-// below it when the test ends.
-class CScratchKey
-{
-  public:
-    CScratchKey()
-    {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        path = std::string(kScratchRoot) + "\\" + test->test_suite_name() + "." + test->name() + "." +
-               std::to_string(GetCurrentProcessId());
-        for (char& c : path)
-            if (c == '/')
-                c = '_';
-        SHDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
-        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr);
-    }
-    CScratchKey(const CScratchKey&) = delete;
-    CScratchKey& operator=(const CScratchKey&) = delete;
-    ~CScratchKey()
-    {
-        RegCloseKey(key);
-        SHDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
-        // Fails harmlessly while other tests still have their keys there.
-        RegDeleteKeyA(HKEY_CURRENT_USER, kScratchRoot);
-    }
-
-    HKEY key = nullptr;
-    std::string path;
-};
 
 struct CRawValue
 {

@@ -3,9 +3,9 @@
 
 #include "app/Application.h"
 #include "settings/Registry.h"
+#include "tests/win/RegistryScratch.h"
 
 #include <gtest/gtest.h>
-#include <shlwapi.h>
 
 #include <climits>
 #include <string>
@@ -17,18 +17,8 @@ namespace
 class ScheduleStoreTest : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        const std::string commandLine = "mailbox=ScheduleStoreTest" + std::to_string(GetCurrentProcessId());
-        g_start = ParseCommandLine(commandLine.c_str());
-        SHDeleteKeyA(HKEY_CURRENT_USER, g_start.settingsKey);
-        path = std::string(g_start.settingsKey) + "\\Schedule";
-    }
-
     void TearDown() override
     {
-        SHDeleteKeyA(HKEY_CURRENT_USER, g_start.settingsKey);
-        g_start = ParseCommandLine("");
         g_schedule.Clear();
         g_schedule.CheckOnStart = 0;
     }
@@ -95,7 +85,8 @@ class ScheduleStoreTest : public testing::Test
         return names;
     }
 
-    std::string path;
+    CCurrentTestProfile profile{"ScheduleStoreTest"};
+    std::string path = profile.SettingsKey() + "\\Schedule";
 };
 
 void ExpectSameEntry(const CScheduleEntry& loaded, const CScheduleEntry& saved)

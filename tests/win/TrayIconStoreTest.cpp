@@ -9,9 +9,9 @@
 #include "app/Application.h"
 #include "app/TextHelpers.h"
 #include "settings/Registry.h"
+#include "tests/win/RegistryScratch.h"
 
 #include <gtest/gtest.h>
-#include <shlwapi.h>
 
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@
 namespace
 {
 
-// A key of the test's own under HKCU, deleted when the test ends.
+// The icons go in a key of the test's own.
 class TrayIconStoreTest : public testing::Test
 {
   protected:
@@ -27,18 +27,10 @@ class TrayIconStoreTest : public testing::Test
     {
         g_instance = GetModuleHandleA(nullptr);
         g_activityLog.Clear();
-        path = "Software\\Velmarine\\TrayIconStoreTest" + std::to_string(GetCurrentProcessId());
-        SHDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
-        root = OpenKey(HKEY_CURRENT_USER, path.c_str(), TRUE);
         ASSERT_NE(root, nullptr);
     }
 
-    void TearDown() override
-    {
-        DeleteAllIcons();
-        RegCloseKey(root);
-        SHDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
-    }
+    void TearDown() override { DeleteAllIcons(); }
 
     // The subkey name below root, created.
     HKEY Subkey(const char* name) { return OpenKey(root, name, TRUE); }
@@ -69,8 +61,8 @@ class TrayIconStoreTest : public testing::Test
         return value;
     }
 
-    std::string path;
-    HKEY root = nullptr;
+    CScratchKey scratch;
+    HKEY root = scratch.key;
 };
 
 std::vector<std::string> AccountNames(const CTrayIcon& icon)
