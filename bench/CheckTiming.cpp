@@ -8,18 +8,20 @@
 // PROFILE's settings must already be there. Prints one line of KEY=VALUE
 // pairs: start_ms (from the start until the main window is there), check_ms
 // (from the second start until the log line), cpu_ms (the program's
-// processor time over that span), peak_kb (the program's peak working set by
-// then) and new (the count of the log line). Exits with 0 when the check
+// processor time over that span), peak_kb (the program's peak resident size
+// by then) and new (the count of the log line). Exits with 0 when the check
 // completed in time; otherwise prints the log and exits with 1. The program
 // is ended either way.
 #include "resources/resource.h"
 #include "tests/driver/ProgramDriver.h"
 
-#include <psapi.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace
@@ -44,40 +46,94 @@ LARGE_INTEGER Now()
     return now;
 }
 
-// The process's user and kernel time, in milliseconds.
-double CpuMilliseconds(HANDLE process)
+// Wine gives no processor times of another process, so the program is
+// measured as the Unix process that runs it, whose /proc entry drive Z: (the
+// Unix root) shows: found by its command line, which holds the program's name
+// and its "mailbox=" word and nothing after it.
+class CUnixProcess
 {
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+  public:
+    explicit CUnixProcess(const std::string& mailboxWord)
+    {
+        WIN32_FIND_DATAA entry;
+        HANDLE search = FindFirstFileA("Z:\\proc\\*", &entry);
+        if (search == INVALID_HANDLE_VALUE)
+            return;
+        do
+        {
+            const std::string folder = std::string("Z:\\proc\\") + entry.cFileName;
+            if (IsProgramWith(ReadFile(folder + "\\cmdline"), mailboxWord))
+                path = folder;
+        } while (path.empty() && FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+
+    bool Found() const { return !path.empty(); }
+
+    // User and system time, which /proc/PID/stat gives in its 14th and 15th
+    // fields, in ticks of 1/100 s.
+    double CpuMilliseconds() const
+    {
+        const std::string stat = ReadFile(path + "\\stat");
+        const std::size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos)
+            return -1;
+        // The fields from the 3rd on follow the command name in parentheses.
+        std::istringstream fields(stat.substr(nameEnd + 1));
+        std::string skipped;
+        for (int field = 3; field < 14; ++field)
+            fields >> skipped;
+        double user = -1, system = 0;
+        fields >> user >> system;
+        return (user + system) * 10;
+    }
+
+    // The peak resident size, VmHWM of /proc/PID/status.
+    long PeakKb() const
+    {
+        std::istringstream lines(ReadFile(path + "\\status"));
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("VmHWM:", 0) == 0)
+                return std::atol(line.c_str() + sizeof "VmHWM:" - 1);
+        }
         return -1;
-    const auto ticks = [](const FILETIME& time)
-    { return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime; };
-    return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
-}
+    }
 
-long PeakWorkingSetKb(HANDLE process)
+  private:
+    static std::string ReadFile(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static bool IsProgramWith(const std::string& commandLine, const std::string& mailboxWord)
+    {
+        const std::string word = std::string(1, '\0') + mailboxWord;
+        const std::size_t at = commandLine.find(word);
+        return commandLine.find("Quorbinet.exe") != std::string::npos && at != std::string::npos &&
+               commandLine.find_first_not_of('\0', at + word.size()) == std::string::npos;
+    }
+
+    std::string path;
+};
+
+// The new count of the completion line, or -1 when there is none.
+long CompletedCount(const std::string& log)
 {
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(process, &counters, sizeof counters))
-        return -1;
-    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+    const std::size_t line = log.find(kCompleted);
+    return line == std::string::npos ? -1 : std::atol(log.c_str() + line + sizeof kCompleted - 1);
 }
 
-// The new count of the log's completion line, or -1 while there is none.
-long CompletedCount(HWND logText)
-{
-    const std::string text = WindowText(logText);
-    const std::size_t line = text.find(kCompleted);
-    return line == std::string::npos ? -1 : std::atol(text.c_str() + line + sizeof kCompleted - 1);
-}
-
+// The count of the completion line, or -1 when the time ran out. Only the
+// time tells a failed check: the program's thread answers the log's readers
+// also in the middle of a check, whenever it waits on another process.
 long WaitForCompletion(HWND logText, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
     for (;;)
     {
-        const long count = CompletedCount(logText);
+        const long count = CompletedCount(WindowText(logText));
         if (count >= 0 || GetTickCount() - start >= timeoutMs)
             return count;
         Sleep(kPollMs);
@@ -98,30 +154,29 @@ int TimeCheck(const std::string& profile, DWORD timeoutMs)
     if (mainWindow == nullptr)
         return Fail("the program's main window did not appear");
     const LARGE_INTEGER ready = Now();
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program.ProcessId());
     PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_LOG, 0);
     HWND logWindow = program.WaitForWindow("#32770", "Quorbinet Activity Log");
     HWND logText = logWindow == nullptr ? nullptr : GetDlgItem(logWindow, IDC_LOG_TEXT);
-    if (process == nullptr || logText == nullptr)
+    const CUnixProcess process("mailbox=" + profile);
+    if (!process.Found() || logText == nullptr)
     {
         ExitProgram(program, mainWindow);
-        return Fail("the program's activity log could not be watched");
+        return Fail("the program's activity log or process could not be watched");
     }
 
-    const double cpuBefore = CpuMilliseconds(process);
+    const double cpuBefore = process.CpuMilliseconds();
     const LARGE_INTEGER asked = Now();
     CProgramRun command("mailbox=" + profile + " checknow");
     const long count = WaitForCompletion(logText, timeoutMs);
     const LARGE_INTEGER completed = Now();
-    const double cpu = CpuMilliseconds(process) - cpuBefore;
-    const long peakKb = PeakWorkingSetKb(process);
+    const double cpu = process.CpuMilliseconds() - cpuBefore;
+    const long peakKb = process.PeakKb();
     const std::string log = WindowText(logText);
-    CloseHandle(process);
     ExitProgram(program, mainWindow);
     if (count < 0)
     {
         std::fprintf(stderr, "%s", log.c_str());
-        return Fail("the check did not complete in time");
+        return Fail("the check did not complete in time (its log is above)");
     }
     std::printf("start_ms=%.0f check_ms=%.0f cpu_ms=%.0f peak_kb=%ld new=%ld\n", Milliseconds(started, ready),
                 Milliseconds(asked, completed), cpu, peakKb, count);

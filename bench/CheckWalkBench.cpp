@@ -38,12 +38,14 @@
 namespace
 {
 
-// Enough runs of a walk for a steady figure, bounded whatever the count.
-constexpr long kMessagesPerCase = 20000;
+// How many messages a case reads in all, in runs of a whole mailbox: enough
+// for a steady figure, and at least two runs whatever the mailbox's size.
+constexpr long kMessagesPerBookkeepingCase = 1000000;
+constexpr long kMessagesPerServerCase = 20000;
 
-long Iterations(long messageCount)
+long Iterations(long messagesPerCase, long messageCount)
 {
-    return std::max(2L, kMessagesPerCase / messageCount);
+    return std::max(2L, messagesPerCase / messageCount);
 }
 
 // A mailbox of count messages whose uids look like Dovecot's.
@@ -84,18 +86,17 @@ class CMemoryMailbox : public CMailbox
     std::size_t next = 0;
 };
 
-CPop3Account WalkAccount()
+// The account whose mailbox every benchmark reads.
+struct CWalkAccount : CPop3Account
 {
-    CPop3Account account;
-    std::strcpy(account.Name, "Walk");
-    return account;
-}
+    CWalkAccount() { std::strcpy(Name, "Walk"); }
+};
 
 // One reading of the mailbox into the list, as a check of the account does
 // it; false when the reading ended early.
 bool ReadAll(CMailbox& mailbox, CMessageList& messages)
 {
-    static const CPop3Account account = WalkAccount();
+    static const CWalkAccount account;
     CCheckProgress progress;
     bool completed = false;
     ReadMailbox(mailbox, account, messages, progress, completed);
@@ -173,11 +174,12 @@ std::vector<long> ServerMailboxSizes()
     return sizes;
 }
 
-void Register(const std::string& name, long size, std::function<void(benchmark::State&)> run)
+void Register(const std::string& name, long size, long messagesPerCase,
+              std::function<void(benchmark::State&)> run)
 {
     benchmark::RegisterBenchmark(name.c_str(), run)
         ->Arg(size)
-        ->Iterations(Iterations(size))
+        ->Iterations(Iterations(messagesPerCase, size))
         ->Unit(benchmark::kMillisecond);
 }
 
@@ -187,12 +189,12 @@ void RegisterBenchmarks(const CTestMailServer* server)
     {
         const std::string which = again ? "again" : "first";
         for (const long size : {1000L, 10000L, 100000L})
-            Register("Bookkeeping/" + which, size,
+            Register("Bookkeeping/" + which, size, kMessagesPerBookkeepingCase,
                      [again](benchmark::State& state) { Bookkeeping(state, again); });
         if (server == nullptr)
             continue;
         for (const long size : ServerMailboxSizes())
-            Register("Pop3Check/" + which, size,
+            Register("Pop3Check/" + which, size, kMessagesPerServerCase,
                      [server, again](benchmark::State& state) { Pop3Check(state, *server, again); });
     }
 }

@@ -46,7 +46,7 @@ class CMessageList
     // unchanged and the record still the caller's.
     void Add(CMessageInfo* message);
     CMessageInfo* Find(const char* account, const char* uid) const { return index.Find(account, uid); }
-    // Removes the record at the index and deletes it.
+    // Removes the record at that position and deletes it.
     void DeleteAt(std::uint32_t position);
     // The records at the two indices change places.
     void Exchange(std::uint32_t first, std::uint32_t second);

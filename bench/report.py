@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""The table of scripts/bench, from the raw results it leaves in one folder:
+
+  native-*.json   Google Benchmark's output, one case per file
+  curl-N-R.txt    GNU time's line for run R of curl's job on N messages
+  wine-N.txt      bench/CheckTiming.cpp's line for a check of N messages
+
+  report.py RESULTS NPROC COUNT...
+"""
+
+import glob
+import json
+import os
+import statistics
+import sys
+
+
+def key_values(path):
+    with open(path, encoding="utf-8") as text:
+        return {key: float(value) for key, value in (pair.split("=") for pair in text.read().split())}
+
+
+def native_rows(results):
+    """(job, messages, wall ms, cpu ms, peak kB) of each native case."""
+    jobs = {
+        "Bookkeeping/first": "bookkeeping alone, first check",
+        "Bookkeeping/again": "bookkeeping alone, later check",
+        "Pop3Check/first": "native POP3 walk + bookkeeping, first check",
+        "Pop3Check/again": "native POP3 walk + bookkeeping, later check",
+    }
+    rows = []
+    for path in sorted(glob.glob(os.path.join(results, "native-*.json"))):
+        with open(path, encoding="utf-8") as text:
+            for case in json.load(text)["benchmarks"]:
+                if case.get("error_occurred"):
+                    sys.exit(f"report.py: {case['name']}: {case['error_message']}")
+                assert case["time_unit"] == "ms"
+                job = "/".join(case["name"].split("/")[:2])
+                rows.append(
+                    (jobs[job], int(case["messages"]), case["real_time"], case["cpu_time"], case["peak_rss_kb"])
+                )
+    return sorted(rows, key=lambda row: (list(jobs.values()).index(row[0]), row[1]))
+
+
+def curl_row(results, size):
+    runs = [key_values(path) for path in sorted(glob.glob(os.path.join(results, f"curl-{size}-*.txt")))]
+    wall = statistics.mean(run["wall_s"] for run in runs) * 1000
+    cpu = statistics.mean(run["user_s"] + run["system_s"] for run in runs) * 1000
+    peak = max(run["peak_kb"] for run in runs)
+    return (f"curl, UIDL + TOP n 0 of each ({len(runs)} runs)", size, wall, cpu, peak)
+
+
+def wine_row(results, size):
+    check = key_values(os.path.join(results, f"wine-{size}.txt"))
+    return ("Quorbinet.exe under Wine, checknow", size, check["check_ms"], check["cpu_ms"], check["peak_kb"])
+
+
+def print_table(rows):
+    header = ("job", "messages", "wall ms", "CPU ms", "wall us/msg", "CPU us/msg", "peak MB")
+    print(f"{header[0]:46} {header[1]:>8} {header[2]:>10} {header[3]:>10} {header[4]:>11} {header[5]:>10} {header[6]:>8}")
+    for job, messages, wall, cpu, peak in rows:
+        print(
+            f"{job:46} {messages:8d} {wall:10.1f} {cpu:10.1f} {1000 * wall / messages:11.2f}"
+            f" {1000 * cpu / messages:10.2f} {peak / 1024:8.1f}"
+        )
+
+
+def print_comparisons(rows, sizes):
+    by_job = {}
+    for job, messages, wall, cpu, _ in rows:
+        by_job.setdefault(job, {})[messages] = (wall, cpu)
+    first, last = sizes[0], sizes[-1]
+    print(f"\nCPU time per message, {last} messages against {first}:")
+    for job, cases in by_job.items():
+        if first in cases and last in cases:
+            growth = (cases[last][1] / last) / (cases[first][1] / first)
+            print(f"  {job:46} x {growth:.2f}")
+    native = by_job["native POP3 walk + bookkeeping, first check"]
+    peer = next(cases for job, cases in by_job.items() if job.startswith("curl"))
+    print("\nWall time of the native first check against curl's:")
+    for size in sizes:
+        print(f"  {size:6d} messages: x {native[size][0] / peer[size][0]:.2f}")
+
+
+def main(results, nproc, sizes):
+    rows = native_rows(results)
+    rows += [curl_row(results, size) for size in sizes]
+    rows += [wine_row(results, size) for size in sizes]
+    print(f"\nA check of one POP3 account, Dovecot on 127.0.0.1; this machine has {nproc} processors.\n")
+    print_table(rows)
+    print_comparisons(rows, sizes)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    main(sys.argv[1], sys.argv[2], [int(size) for size in sys.argv[3:]])
