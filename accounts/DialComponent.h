@@ -4,8 +4,8 @@
 #ifndef QUORBINET_ACCOUNTS_DIALCOMPONENT_H
 #define QUORBINET_ACCOUNTS_DIALCOMPONENT_H
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 // {0236B4BE-4F3A-462F-B00C-30B97AAC1E3B}
 extern const CLSID CLSID_KvRas;

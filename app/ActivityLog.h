@@ -27,7 +27,7 @@ void FormatLogLine(const CLogEntry& entry, char (&line)[kLogLineSize]);
 // on Windows; without one, lines are only kept.
 class CActivityLogView
 {
-public:
+  public:
     virtual ~CActivityLogView() = default;
     virtual bool IsOpen() const = 0;
     // The window is open: bring it to the top and insert the line there.
@@ -38,7 +38,7 @@ public:
 
 class CActivityLog
 {
-public:
+  public:
     CActivityLog() = default;
     CActivityLog(const CActivityLog&) = delete;
     CActivityLog& operator=(const CActivityLog&) = delete;
@@ -56,12 +56,18 @@ public:
     void Show(HWND parent);
 #endif
 
-    const CLogEntry* Newest() const { return first; }
-    void SetView(CActivityLogView* logView) { view = logView; }
+    const CLogEntry* Newest() const
+    {
+        return first;
+    }
+    void SetView(CActivityLogView* logView)
+    {
+        view = logView;
+    }
 
     int errorFlag = 0;
 
-private:
+  private:
     void AddEntry(const char* text, bool isError);
 
     CLogEntry* first = nullptr;

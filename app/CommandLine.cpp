@@ -19,14 +19,10 @@ struct CommandWord
 
 // In order of precedence, lowest first.
 const CommandWord kCommandWords[] = {
-    {"activate", StartActivate, IDM_OPTIONS},
-    {"checknow", StartCheckNow, IDM_CHECK_NOW},
-    {"runmail", StartRunMail, IDM_RUN_MAIL_PROGRAM},
-    {"compose", StartCompose, IDM_COMPOSE_MESSAGE},
-    {"viewlog", StartViewLog, IDM_VIEW_LOG},
-    {"envelope", StartEnvelope, IDM_ENVELOPE_INFORMATION},
-    {"suspend", StartSuspend, IDM_SUSPEND},
-    {"accounts", StartAccounts, IDM_ACCOUNTS},
+    {"activate", StartActivate, IDM_OPTIONS},        {"checknow", StartCheckNow, IDM_CHECK_NOW},
+    {"runmail", StartRunMail, IDM_RUN_MAIL_PROGRAM}, {"compose", StartCompose, IDM_COMPOSE_MESSAGE},
+    {"viewlog", StartViewLog, IDM_VIEW_LOG},         {"envelope", StartEnvelope, IDM_ENVELOPE_INFORMATION},
+    {"suspend", StartSuspend, IDM_SUSPEND},          {"accounts", StartAccounts, IDM_ACCOUNTS},
 };
 
 const char kMailboxWord[] = "mailbox=";

@@ -68,7 +68,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     if (HWND runningCopy = FindWindowA(kMainWindowClass, g_start.windowTitle))
         ForwardToRunningCopy(runningCopy);
     else if (g_start.startCommand != StartActivate)
-        MessageBoxA(nullptr, "Running copy of Quorbinet not found.", kProgramCaption, MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(nullptr, "Running copy of Quorbinet not found.", kProgramCaption,
+                    MB_OK | MB_ICONINFORMATION);
     else
         RunNewCopy();
 

@@ -112,7 +112,8 @@ bool CProgramRun::WaitForExit(DWORD* code, DWORD timeoutMs)
 
 HWND CProgramRun::WaitForWindow(const char* className, const char* title, DWORD timeoutMs)
 {
-    return PollForWindow([&] { return FindProcessWindow(ProcessId(), className, title, nullptr); }, timeoutMs);
+    return PollForWindow([&] { return FindProcessWindow(ProcessId(), className, title, nullptr); },
+                         timeoutMs);
 }
 
 HWND CProgramRun::WaitForMessageBox(const char* text, DWORD timeoutMs)
@@ -139,8 +140,8 @@ std::string WindowText(HWND window)
     // process, such as an edit control, for its text.
     std::vector<char> text(65536, '\0');
     DWORD_PTR length = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        kDriverTimeoutMs, &length);
+    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, kDriverTimeoutMs, &length);
     return std::string(text.data());
 }
 

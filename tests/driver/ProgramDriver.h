@@ -14,7 +14,7 @@ constexpr DWORD kDriverTimeoutMs = 15000;
 // never meet; its registry key is deleted when it goes.
 class CTestProfile
 {
-public:
+  public:
     explicit CTestProfile(const std::string& name);
     ~CTestProfile();
     CTestProfile(const CTestProfile&) = delete;
@@ -25,14 +25,14 @@ public:
     std::string WindowTitle() const { return "Quorbinet - " + name; }
     std::string SettingsKey() const;
 
-private:
+  private:
     std::string name;
 };
 
 // One start of Quorbinet.exe, found beside the test program.
 class CProgramRun
 {
-public:
+  public:
     explicit CProgramRun(const std::string& arguments);
     ~CProgramRun();
     CProgramRun(const CProgramRun&) = delete;
@@ -48,7 +48,7 @@ public:
     // The main window of a copy started with profile's name.
     HWND WaitForMainWindow(const CTestProfile& profile);
 
-private:
+  private:
     PROCESS_INFORMATION process{};
 };
 

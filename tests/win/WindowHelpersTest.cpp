@@ -90,7 +90,7 @@ namespace
 // dialogs of every process.
 class CDialogAnswerer
 {
-public:
+  public:
     CDialogAnswerer(const char* dialogTitle, WORD button)
         : title(dialogTitle), command(button), thread([this] { Answer(); })
     {
@@ -99,7 +99,7 @@ public:
 
     bool Answered() const { return answered; }
 
-private:
+  private:
     void Answer()
     {
         for (int tries = 0; tries < 500 && !answered; ++tries)
