@@ -152,11 +152,16 @@ class CSchedule
     ~CSchedule() { Clear(); }
 
 #ifdef _WIN32
-    // Appends the entries stored under keyPath of root. Without a stored
-    // Count, appends one new entry and saves the schedule.
+    // Appends the entries stored under keyPath of root, or those an
+    // interrupted save had written in full beside it. Without a stored Count,
+    // appends one new entry and saves the schedule.
     void Load(HKEY root, const char* keyPath);
-    // Replaces everything under keyPath by the schedule.
-    void Save(HKEY root, const char* keyPath) const;
+    // Replaces everything under keyPath by the schedule. An interruption at
+    // any point leaves either the schedule stored before or the new one
+    // loadable in full; stopAfterSteps stops the save after that many steps
+    // as an interruption would (for tests). Nonzero when the save ran to its
+    // end.
+    BOOL Save(HKEY root, const char* keyPath, unsigned stopAfterSteps = ~0u) const;
 #endif
 
     // True when a check is due in the minute of now (local time). The

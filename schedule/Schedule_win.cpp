@@ -2,8 +2,7 @@
 
 #include "app/Application.h"
 #include "settings/Registry.h"
-
-#include <shlwapi.h>
+#include "settings/SafeKeyReplace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -177,20 +176,38 @@ void WriteEntry(HKEY scheduleKey, std::uint32_t number, const CScheduleEntry& en
     RegCloseKey(key);
 }
 
+// Each entry is a step of its own; CheckOnStart is the last one.
+bool WriteSchedule(HKEY key, const CSchedule& schedule, CSaveSteps& steps)
+{
+    std::uint32_t number = 0;
+    for (const CScheduleEntry* entry = schedule.First(); entry != nullptr; entry = entry->Next())
+    {
+        const auto writeEntry = [&]
+        {
+            WriteEntry(key, ++number, *entry);
+            return true;
+        };
+        if (!steps.Run(writeEntry))
+            return false;
+    }
+    return steps.Run([&] { return WriteNumber(key, "CheckOnStart", schedule.CheckOnStart) != FALSE; });
+}
+
 } // namespace
 
 // A Count below 1 gives no entries: no scheduled check ever happens.
 void CSchedule::Load(HKEY root, const char* keyPath)
 {
-    HKEY key = OpenKey(root, keyPath, TRUE);
+    HKEY key = nullptr;
+    std::uint32_t count = 0;
+    const bool counted = OpenNumberedSet(root, keyPath, key, count);
     if (key == nullptr)
         return;
-    int count = 0;
-    const bool counted = ReadNumber(key, "Count", count);
     ReadNumber(key, "CheckOnStart", CheckOnStart);
     if (counted)
     {
-        for (const std::uint32_t number : NumberedSubkeys(key, kEntryPrefix, 1, std::int64_t{count} + 1))
+        const std::int64_t end = std::int64_t{static_cast<std::int32_t>(count)} + 1;
+        for (const std::uint32_t number : NumberedSubkeys(key, kEntryPrefix, 1, end))
         {
             CScheduleEntry entry;
             if (ReadEntry(key, number, entry))
@@ -205,19 +222,13 @@ void CSchedule::Load(HKEY root, const char* keyPath)
     }
 }
 
-// Count is written last, after every entry.
-void CSchedule::Save(HKEY root, const char* keyPath) const
+BOOL CSchedule::Save(HKEY root, const char* keyPath, unsigned stopAfterSteps) const
 {
-    SHDeleteKeyA(root, keyPath);
-    HKEY key = OpenKey(root, keyPath, TRUE);
-    if (key == nullptr)
-        return;
-    std::uint32_t number = 0;
+    std::uint32_t count = 0;
     for (const CScheduleEntry* entry = first; entry != nullptr; entry = entry->next)
-        WriteEntry(key, ++number, *entry);
-    WriteDword(key, "Count", number);
-    WriteNumber(key, "CheckOnStart", CheckOnStart);
-    RegCloseKey(key);
+        ++count;
+    const auto write = [this](HKEY key, CSaveSteps& steps) { return WriteSchedule(key, *this, steps); };
+    return ReplaceNumberedSet(root, keyPath, count, write, stopAfterSteps);
 }
 
 void LoadSchedule()

@@ -6,6 +6,7 @@
 #include "tests/win/RegistryScratch.h"
 
 #include <gtest/gtest.h>
+#include <shlwapi.h>
 
 #include <climits>
 #include <string>
@@ -83,6 +84,17 @@ class ScheduleStoreTest : public testing::Test
         for (std::uint32_t i = 0; i < entry.Accounts.GetCount(); ++i)
             names.push_back(entry.AccountName(i));
         return names;
+    }
+
+    // Every entry as described, its account names and CheckOnStart.
+    static std::vector<std::string> Contents(const CSchedule& schedule)
+    {
+        std::vector<std::string> lines = Describe(schedule);
+        for (const CScheduleEntry* entry = schedule.First(); entry != nullptr; entry = entry->Next())
+            for (const std::string& name : Names(*entry))
+                lines.push_back("account " + name);
+        lines.push_back("CheckOnStart " + std::to_string(schedule.CheckOnStart));
+        return lines;
     }
 
     CCurrentTestProfile profile{"ScheduleStoreTest"};
@@ -268,6 +280,59 @@ TEST_F(ScheduleStoreTest, AbsentCheckOnStartKeepsTheValue)
     Store("", "CheckOnStart", 0);
     LoadSchedule();
     EXPECT_EQ(g_schedule.CheckOnStart, 0);
+}
+
+// A save stopped after each of its steps in turn must leave, for the next
+// load, either the schedule stored before it or the new one, each in full;
+// and the next save must tidy up whatever the stopped one left.
+TEST_F(ScheduleStoreTest, AnInterruptedSaveLeavesTheOldOrTheNewScheduleInFull)
+{
+    CSchedule before;
+    CScheduleEntry named;
+    named.CheckAllMailSystems = 0;
+    named.AddAccount("Work");
+    named.AddAccount("Home");
+    before.Append(named);
+    before.Append(CScheduleEntry());
+    before.CheckOnStart = 1;
+    CSchedule after;
+    CScheduleEntry once;
+    once.EventType = EventOnce;
+    once.TimeOnce = CScheduleTime(7, 30, 1);
+    once.Days = kWeekdays;
+    after.Append(once);
+    CScheduleEntry hourly;
+    hourly.IntervalType = IntervalHours;
+    hourly.Interval = 2;
+    after.Append(hourly);
+    after.Append(named);
+    const std::string journal = path + ".new";
+
+    bool completed = false;
+    for (unsigned steps = 0; !completed && steps < 100; ++steps)
+    {
+        SCOPED_TRACE("stopped after step " + std::to_string(steps));
+        SHDeleteKeyA(HKEY_CURRENT_USER, profile.SettingsKey().c_str());
+        before.Save(HKEY_CURRENT_USER, path.c_str());
+
+        completed = after.Save(HKEY_CURRENT_USER, path.c_str(), steps) != FALSE;
+
+        CSchedule loaded;
+        loaded.Load(HKEY_CURRENT_USER, path.c_str());
+        if (completed)
+            EXPECT_EQ(Contents(loaded), Contents(after));
+        else
+            EXPECT_TRUE(Contents(loaded) == Contents(before) || Contents(loaded) == Contents(after));
+        after.Save(HKEY_CURRENT_USER, path.c_str());
+        CSchedule again;
+        again.Load(HKEY_CURRENT_USER, path.c_str());
+        EXPECT_EQ(Contents(again), Contents(after));
+        HKEY left = OpenKey(HKEY_CURRENT_USER, journal.c_str(), FALSE);
+        EXPECT_EQ(left, nullptr) << "a save that ran to its end leaves no journal";
+        if (left != nullptr)
+            RegCloseKey(left);
+    }
+    EXPECT_TRUE(completed);
 }
 
 } // namespace
