@@ -1,7 +1,7 @@
 #include "accounts/AccountList.h"
 
-#include "app/ActivityLog.h"
 #include "app/Application.h"
+#include "base/ActivityLog.h"
 #include "settings/Registry.h"
 #include "settings/SafeKeyReplace.h"
 

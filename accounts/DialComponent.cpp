@@ -1,6 +1,6 @@
 #include "accounts/DialComponent.h"
 
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "accounts/MailProgram.h"
 
 #include "accounts/MailAccount.h"
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 
 #include <shellapi.h>
 

@@ -1,6 +1,6 @@
 #include "accounts/MailAccount.h"
 
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Session.h"
 #include "settings/GlobalSettings.h"

@@ -1,8 +1,8 @@
 #include "accounts/SecretStore.h"
 
 #include "accounts/Scramble.h"
-#include "app/ActivityLog.h"
-#include "app/TextHelpers.h"
+#include "base/ActivityLog.h"
+#include "base/TextHelpers.h"
 #include "settings/Registry.h"
 
 #include <wincrypt.h>

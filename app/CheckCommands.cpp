@@ -1,9 +1,9 @@
 #include "app/CheckCommands.h"
 
 #include "accounts/AccountList.h"
-#include "app/ActivityLog.h"
 #include "app/MainWindow.h"
 #include "app/WindowHelpers.h"
+#include "base/ActivityLog.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"
 #include "schedule/Schedule.h"

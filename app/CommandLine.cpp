@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "resources/resource.h"
 
 #include <cctype>

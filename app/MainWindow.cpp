@@ -2,11 +2,12 @@
 
 #include "accounts/AccountList.h"
 #include "app/AboutBox.h"
-#include "app/ActivityLog.h"
 #include "app/Application.h"
 #include "app/CheckCommands.h"
+#include "app/LogWindow.h"
 #include "app/TrayMenu.h"
 #include "app/WindowHelpers.h"
+#include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
@@ -138,7 +139,7 @@ bool OnCommand(HWND window, UINT command)
         ToggleSuspend();
         return true;
     case IDM_VIEW_LOG:
-        g_activityLog.Show(GetDesktopWindow());
+        ShowLogWindow(GetDesktopWindow());
         return true;
     case IDM_HELP_TOPICS:
         ShowHelpTopics(window);

@@ -1,8 +1,8 @@
 #include "app/TrayMenu.h"
 
 #include "accounts/AccountList.h"
-#include "app/ActivityLog.h"
 #include "app/MainWindow.h"
+#include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"

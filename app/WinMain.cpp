@@ -1,9 +1,10 @@
 // Start of the process: one running copy per settings profile. A second start
 // of the same profile hands its command to the running copy and ends.
 #include "accounts/DialComponent.h"
-#include "app/ActivityLog.h"
 #include "app/Application.h"
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
+#include "base/ActivityLog.h"
 
 #include <commctrl.h>
 #include <objbase.h>

@@ -1,8 +1,8 @@
 #include "check/CheckRun.h"
 
 #include "accounts/MailAccount.h"
-#include "app/ActivityLog.h"
-#include "app/TextHelpers.h"
+#include "base/ActivityLog.h"
+#include "base/TextHelpers.h"
 #include "check/MessageList.h"
 #include "protocols/Mailbox.h"
 #include "protocols/MessageException.h"

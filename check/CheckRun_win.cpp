@@ -3,7 +3,7 @@
 #include "accounts/AccountList.h"
 #include "accounts/DialComponent.h"
 #include "accounts/MailAccount.h"
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "tray/IconList.h"
 

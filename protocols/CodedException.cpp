@@ -1,6 +1,6 @@
 #include "protocols/CodedException.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 CCodedException::CCodedException(std::int32_t errorCode, const char* text, const char* textOfCode)
     : code(errorCode)

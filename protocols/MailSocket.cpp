@@ -1,6 +1,6 @@
 #include "protocols/MailSocket.h"
 
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 #include "settings/GlobalSettings.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "protocols/MessageInfo.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <cstring>
 #include <new>

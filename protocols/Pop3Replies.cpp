@@ -1,6 +1,6 @@
 #include "protocols/Pop3Replies.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "protocols/HeaderDate.h"
 #include "protocols/Mailbox.h"
 

@@ -1,6 +1,6 @@
 #include "protocols/ProtocolSession.h"
 
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 
 #include <cassert>
 

@@ -2,21 +2,14 @@
 #ifndef QUORBINET_SETTINGS_GLOBALSETTINGS_H
 #define QUORBINET_SETTINGS_GLOBALSETTINGS_H
 
+#include "base/ActivityLog.h"
+
 #include <cstdint>
 
-// Log levels, the values of LogOnlyErrors.
-enum LogLevel
-{
-    LogNormal = 0,
-    LogErrorsOnly = 1,
-    LogTroubleshooting = 2,
-};
-
-struct CGlobalSettings
+// ShowEachError and LogOnlyErrors come with the log's options.
+struct CGlobalSettings : CLogOptions
 {
     std::uint32_t LastPropPage = 0;
-    std::uint32_t ShowEachError = 0;
-    std::uint32_t LogOnlyErrors = LogNormal;
     std::uint32_t UseVintrel = 1;
     std::uint32_t VintrelerSize = 0;
     std::uint32_t VintrelerBlankScreen = 0;

@@ -1,7 +1,7 @@
 #include "tray/IconList.h"
 
 #include "accounts/AccountList.h"
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "check/MessageList.h"
 
 CItemList g_icons(true);

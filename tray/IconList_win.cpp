@@ -1,6 +1,6 @@
 #include "tray/IconList.h"
 
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 #include "settings/Registry.h"
 
 #include <cstdio>

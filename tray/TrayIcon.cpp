@@ -1,7 +1,7 @@
 #include "tray/TrayIcon.h"
 
 #include "accounts/AccountList.h"
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "resources/resource.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "tray/TrayIcon.h"
 
 #include "accounts/SecretStore.h"
-#include "app/ActivityLog.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "base/ActivityLog.h"
 #include "resources/resource.h"
 #include "settings/Registry.h"
 #include "tray/PasswordPrompt.h"

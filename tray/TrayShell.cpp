@@ -1,6 +1,6 @@
 #include "tray/TrayShell.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 namespace
 {

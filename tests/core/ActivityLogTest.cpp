@@ -1,6 +1,6 @@
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/TestSupport.h"
 
@@ -32,7 +32,7 @@ class ActivityLogTest : public testing::Test
     void SetUp() override { g_settings = CGlobalSettings(); }
     void TearDown() override { g_settings = CGlobalSettings(); }
 
-    CActivityLog log;
+    CActivityLog log{g_settings};
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "check/CheckRun.h"
 
 #include "accounts/MailAccount.h"
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "protocols/Mailbox.h"
 #include "protocols/MessageException.h"

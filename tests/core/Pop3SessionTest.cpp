@@ -1,6 +1,6 @@
 #include "protocols/Pop3Session.h"
 
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 #include "protocols/HeaderDate.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"

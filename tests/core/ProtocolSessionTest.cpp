@@ -1,6 +1,6 @@
 #include "protocols/ProtocolSession.h"
 
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/ScriptedServer.h"
 #include "tests/core/TestSupport.h"

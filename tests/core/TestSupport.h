@@ -4,7 +4,7 @@
 #ifndef QUORBINET_TESTS_CORE_TESTSUPPORT_H
 #define QUORBINET_TESTS_CORE_TESTSUPPORT_H
 
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 #include "settings/GlobalSettings.h"
 
 #include <gtest/gtest.h>

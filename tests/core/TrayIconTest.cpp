@@ -3,7 +3,7 @@
 #include "tray/IconList.h"
 
 #include "accounts/AccountList.h"
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "check/MessageList.h"
 #include "resources/resource.h"
 

@@ -1,7 +1,8 @@
 // The log window, driven in process by messages. Nothing here may reach Help,
 // F1 or a right-click: without the help file WinHelp waits on a prompt.
-#include "app/ActivityLog.h"
 #include "app/Application.h"
+#include "app/LogWindow.h"
+#include "base/ActivityLog.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/TestSupport.h"
@@ -118,7 +119,7 @@ TEST_F(ActivityLogWindowTest, ShowOpensTheWindowBesideTheTaskbarWithTheLinesNewe
     g_activityLog.AddError("Unable to connect to server mail.example.");
     g_activityLog.Add("Check completed. Total New mail count now 0.");
 
-    g_activityLog.Show(GetDesktopWindow());
+    ShowLogWindow(GetDesktopWindow());
     PumpMessages();
 
     HWND window = ActivityLogWindow();
@@ -135,13 +136,13 @@ TEST_F(ActivityLogWindowTest, ShowOpensTheWindowBesideTheTaskbarWithTheLinesNewe
 
 TEST_F(ActivityLogWindowTest, ShowOfTheOpenWindowBringsItForwardWhereItIs)
 {
-    g_activityLog.Show(GetDesktopWindow());
+    ShowLogWindow(GetDesktopWindow());
     HWND window = ActivityLogWindow();
     ASSERT_NE(window, nullptr);
     SetWindowPos(window, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     const RECT before = WindowRect(window);
 
-    g_activityLog.Show(GetDesktopWindow());
+    ShowLogWindow(GetDesktopWindow());
     PumpMessages();
 
     EXPECT_EQ(ActivityLogWindow(), window);
@@ -153,7 +154,7 @@ TEST_F(ActivityLogWindowTest, ShowOfTheOpenWindowBringsItForwardWhereItIs)
 TEST_F(ActivityLogWindowTest, NewLineGoesToTheTopOfTheOpenWindow)
 {
     g_activityLog.Add("older");
-    g_activityLog.Show(GetDesktopWindow());
+    ShowLogWindow(GetDesktopWindow());
     ASSERT_NE(ActivityLogWindow(), nullptr);
     const RECT before = WindowRect(ActivityLogWindow());
 
@@ -171,7 +172,7 @@ TEST_F(ActivityLogWindowTest, NewLineGoesToTheTopOfTheOpenWindow)
 TEST_F(ActivityLogWindowTest, ClearEmptiesTheWindowAndTheLogAndEndsTheErrorState)
 {
     g_activityLog.AddError("failed");
-    g_activityLog.Show(GetDesktopWindow());
+    ShowLogWindow(GetDesktopWindow());
     ASSERT_NE(ActivityLogWindow(), nullptr);
 
     Click(IDC_LOG_CLEAR);
@@ -189,7 +190,7 @@ TEST_F(ActivityLogWindowTest, CopyPutsTheWholeTextOnTheClipboardAndLeavesNothing
 {
     g_activityLog.Add("first");
     g_activityLog.Add("second");
-    g_activityLog.Show(GetDesktopWindow());
+    ShowLogWindow(GetDesktopWindow());
     ASSERT_NE(ActivityLogWindow(), nullptr);
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
@@ -260,7 +261,7 @@ class LogWindowCloseTest : public ActivityLogWindowTest, public testing::WithPar
 TEST_P(LogWindowCloseTest, DestroysTheWindowAndForgetsIt)
 {
     g_activityLog.Add("kept");
-    g_activityLog.Show(GetDesktopWindow());
+    ShowLogWindow(GetDesktopWindow());
     HWND window = ActivityLogWindow();
     ASSERT_NE(window, nullptr);
 
@@ -315,7 +316,7 @@ TEST_P(LogWindowCheckBoxTest, ClosingSavesTheSettingOnlyWhenChanged)
 {
     const CheckBoxCase& c = GetParam();
     g_settings.ShowEachError = c.showEachError;
-    g_activityLog.Show(GetDesktopWindow());
+    ShowLogWindow(GetDesktopWindow());
     ASSERT_NE(ActivityLogWindow(), nullptr);
     EXPECT_EQ(IsDlgButtonChecked(ActivityLogWindow(), IDC_LOG_SHOW_EACH_ERROR) == BST_CHECKED,
               c.showEachError != 0);

@@ -4,9 +4,9 @@
 #include "app/CheckCommands.h"
 
 #include "accounts/AccountList.h"
-#include "app/ActivityLog.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "base/ActivityLog.h"
 #include "protocols/MailSocket.h"
 #include "schedule/Schedule.h"
 #include "settings/GlobalSettings.h"

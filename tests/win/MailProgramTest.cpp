@@ -3,7 +3,7 @@
 // that makes the waiting mail count as seen only when the program was reached.
 #include "accounts/MailProgram.h"
 #include "accounts/MailAccount.h"
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 
 #include <gtest/gtest.h>
 

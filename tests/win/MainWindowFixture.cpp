@@ -1,8 +1,9 @@
 #include "tests/win/MainWindowFixture.h"
 
-#include "app/ActivityLog.h"
 #include "app/Application.h"
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
+#include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "tray/IconList.h"
 

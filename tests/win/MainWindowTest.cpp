@@ -1,8 +1,8 @@
 // The main window in process: its start-up, commands, timers and shutdown.
 #include "app/MainWindow.h"
 #include "accounts/DialComponent.h"
-#include "app/ActivityLog.h"
 #include "app/Application.h"
+#include "base/ActivityLog.h"
 #include "resources/resource.h"
 #include "tests/win/MainWindowFixture.h"
 

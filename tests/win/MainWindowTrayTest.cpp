@@ -1,9 +1,10 @@
 // The main window and its icons: start-up shows the default icon, the clock
 // and the notification-area callbacks update and acknowledge them, a
 // restarted taskbar gets them back, and shutdown takes them away.
-#include "app/ActivityLog.h"
 #include "app/Application.h"
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
+#include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "resources/resource.h"
 #include "tests/driver/ProgramDriver.h"

@@ -5,7 +5,7 @@
 #include "tray/IconList.h"
 
 #include "app/Application.h"
-#include "app/TextHelpers.h"
+#include "base/TextHelpers.h"
 #include "resources/resource.h"
 #include "tests/driver/ProgramDriver.h"
 

@@ -2,7 +2,7 @@
 // dropping it, against scripted servers on loopback.
 #include "accounts/MailAccount.h"
 
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 #include "protocols/MailSocket.h"
 #include "protocols/Pop3Session.h"
 #include "settings/GlobalSettings.h"

@@ -3,10 +3,10 @@
 // the icons they name.
 #include "tray/IconList.h"
 
-#include "app/ActivityLog.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/TextHelpers.h"
+#include "base/ActivityLog.h"
+#include "base/TextHelpers.h"
 #include "tray/TrayShell.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "accounts/Scramble.h"
 #include "accounts/SecretStore.h"
-#include "app/ActivityLog.h"
 #include "app/Application.h"
-#include "app/TextHelpers.h"
+#include "base/ActivityLog.h"
+#include "base/TextHelpers.h"
 #include "settings/Registry.h"
 #include "tests/win/RegistryScratch.h"
 

@@ -1,10 +1,10 @@
 // The icon's commands in process: the state its tray menu opens with, the
 // right-click that opens it, and "&Run Mail Program" for its default account.
 #include "accounts/AccountList.h"
-#include "app/ActivityLog.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/TrayMenu.h"
+#include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"

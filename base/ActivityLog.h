@@ -1,13 +1,27 @@
 // The activity log: the info and error lines of everything the program does in
 // the background, kept for the whole run, newest first.
-#ifndef QUORBINET_APP_ACTIVITYLOG_H
-#define QUORBINET_APP_ACTIVITYLOG_H
+#ifndef QUORBINET_BASE_ACTIVITYLOG_H
+#define QUORBINET_BASE_ACTIVITYLOG_H
 
+#include "base/LogSink.h"
+
+#include <cstdint>
 #include <ctime>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+// Log levels, the values of LogOnlyErrors.
+enum LogLevel
+{
+    LogNormal = 0,
+    LogErrorsOnly = 1,
+    LogTroubleshooting = 2,
+};
+
+// The two global settings that the log follows; the global settings hold them.
+struct CLogOptions
+{
+    std::uint32_t ShowEachError = 0;
+    std::uint32_t LogOnlyErrors = LogNormal;
+};
 
 struct CLogEntry
 {
@@ -36,57 +50,36 @@ class CActivityLogView
     virtual void Open() = 0;
 };
 
-class CActivityLog
+class CActivityLog : public CLogSink
 {
   public:
-    CActivityLog() = default;
+    explicit CActivityLog(const CLogOptions& logOptions) : options(logOptions) {}
     CActivityLog(const CActivityLog&) = delete;
     CActivityLog& operator=(const CActivityLog&) = delete;
-    ~CActivityLog();
+    ~CActivityLog() override;
 
     // An info line; dropped at the level "Errors Only".
-    void Add(const char* text);
+    void Add(const char* text) override;
     // An error line: sets the error flag and, with ShowEachError, opens the window.
-    void AddError(const char* text);
+    void AddError(const char* text) override;
     // Frees every entry and clears the error flag.
     void Clear();
 
-#ifdef _WIN32
-    // Opens the log window, or brings the open one forward.
-    void Show(HWND parent);
-#endif
-
-    const CLogEntry* Newest() const
-    {
-        return first;
-    }
-    void SetView(CActivityLogView* logView)
-    {
-        view = logView;
-    }
+    const CLogEntry* Newest() const { return first; }
+    void SetView(CActivityLogView* logView) { view = logView; }
 
     int errorFlag = 0;
 
   private:
     void AddEntry(const char* text, bool isError);
 
+    const CLogOptions& options;
     CLogEntry* first = nullptr;
     CActivityLogView* view = nullptr;
 };
 
+// The process's log, defined beside the global settings whose log options it
+// follows.
 extern CActivityLog g_activityLog;
-
-#ifdef _WIN32
-// The log window while it is open, else null.
-HWND ActivityLogWindow();
-
-// Lets g_activityLog update and open its window; called once, before the first
-// error line can be written.
-void AttachLogWindow();
-
-// Where a window of that size opens beside the taskbar (centred on the screen
-// when the taskbar is on no side of it).
-POINT LogWindowPosition(const RECT& screen, const RECT& taskbar, SIZE window);
-#endif
 
 #endif

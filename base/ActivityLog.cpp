@@ -1,12 +1,9 @@
-#include "app/ActivityLog.h"
+#include "base/ActivityLog.h"
 
-#include "app/TextHelpers.h"
-#include "settings/GlobalSettings.h"
+#include "base/TextHelpers.h"
 
 #include <cstdio>
 #include <new>
-
-CActivityLog g_activityLog;
 
 CActivityLog::~CActivityLog()
 {
@@ -15,7 +12,7 @@ CActivityLog::~CActivityLog()
 
 void CActivityLog::Add(const char* text)
 {
-    if (g_settings.LogOnlyErrors == LogErrorsOnly)
+    if (options.LogOnlyErrors == LogErrorsOnly)
         return;
     AddEntry(text, false);
 }
@@ -52,7 +49,7 @@ void CActivityLog::AddEntry(const char* text, bool isError)
         return;
     if (view->IsOpen())
         view->ShowLine(*entry);
-    else if (isError && g_settings.ShowEachError)
+    else if (isError && options.ShowEachError)
         view->Open();
 }
 

@@ -1,6 +1,6 @@
 // Text helpers shared by every subsystem; free of any platform header.
-#ifndef QUORBINET_APP_TEXTHELPERS_H
-#define QUORBINET_APP_TEXTHELPERS_H
+#ifndef QUORBINET_BASE_TEXTHELPERS_H
+#define QUORBINET_BASE_TEXTHELPERS_H
 
 // Position of the first occurrence of word in text, letters compared without
 // regard to case, or -1 when there is none. An empty text holds nothing, not

@@ -1,7 +1,8 @@
-#include "app/ActivityLog.h"
+#include "app/LogWindow.h"
 
 #include "app/Application.h"
 #include "app/ContextHelp.h"
+#include "base/ActivityLog.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 
@@ -174,7 +175,7 @@ class CLogWindowView : public CActivityLogView
         InsertAtTop(g_logWindow, entry);
     }
 
-    void Open() override { g_activityLog.Show(nullptr); }
+    void Open() override { ShowLogWindow(nullptr); }
 };
 
 CLogWindowView g_logWindowView;
@@ -205,7 +206,7 @@ POINT LogWindowPosition(const RECT& screen, const RECT& taskbar, SIZE window)
                  (screen.bottom - screen.top) / 2 - window.cy / 2};
 }
 
-void CActivityLog::Show(HWND parent)
+void ShowLogWindow(HWND parent)
 {
     if (g_logWindow != nullptr)
     {
