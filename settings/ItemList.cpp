@@ -1,6 +1,6 @@
 #include "settings/ItemList.h"
 
-#include <cassert>
+#include "base/Report.h"
 
 CItemList::~CItemList()
 {
@@ -82,7 +82,8 @@ CItemList::CNode* CItemList::Reach(std::uint32_t index) const
 {
     if (index >= count)
         return nullptr;
-    assert(cursor != nullptr && cursorIndex >= 0 && static_cast<std::uint32_t>(cursorIndex) < count);
+    if (ReportIf(cursor == nullptr || cursorIndex < 0 || static_cast<std::uint32_t>(cursorIndex) >= count))
+        return nullptr;
     for (; static_cast<std::uint32_t>(cursorIndex) < index; ++cursorIndex)
         cursor = cursor->next;
     for (; static_cast<std::uint32_t>(cursorIndex) > index; --cursorIndex)
