@@ -189,6 +189,15 @@ class CMemoryKey final : public CSettingsKey
         return names;
     }
 
+    std::vector<std::string> ValueNames() const override
+    {
+        std::vector<std::string> names;
+        if (!node->deleted)
+            for (const auto& [name, value] : node->values)
+                names.push_back(name);
+        return names;
+    }
+
   private:
     std::shared_ptr<CMemoryStoreState> state;
     std::shared_ptr<CMemoryNode> node;

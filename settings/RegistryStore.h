@@ -25,6 +25,7 @@ class CRegistryKeyView : public CSettingsKey
     bool DeleteValue(const char* name) override;
     bool DeleteSubtree(const char* path) override;
     std::vector<std::string> SubkeyNames() const override;
+    std::vector<std::string> ValueNames() const override;
 
   protected:
     HKEY handle;

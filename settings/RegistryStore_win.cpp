@@ -104,3 +104,23 @@ std::vector<std::string> CRegistryKeyView::SubkeyNames() const
         names.emplace_back(name, length);
     }
 }
+
+// Value names may be far longer than key names: the key tells how long its
+// longest one is.
+std::vector<std::string> CRegistryKeyView::ValueNames() const
+{
+    std::vector<std::string> names;
+    DWORD longest = 0;
+    if (!Succeeded(RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    &longest, nullptr, nullptr, nullptr)))
+        return names;
+    std::vector<char> name(longest + 1);
+    for (DWORD index = 0;; ++index)
+    {
+        auto length = static_cast<DWORD>(name.size());
+        if (!Succeeded(
+                RegEnumValueA(handle, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr)))
+            return names;
+        names.emplace_back(name.data(), length);
+    }
+}

@@ -45,6 +45,8 @@ class CSettingsKey
     virtual bool DeleteSubtree(const char* path) = 0;
     // The names of the direct subkeys.
     virtual std::vector<std::string> SubkeyNames() const = 0;
+    // The names of the key's values.
+    virtual std::vector<std::string> ValueNames() const = 0;
 };
 
 // Typed access, the same for every store.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -198,6 +199,17 @@ TEST_F(SettingsStoreTest, OpenSubkeyCreatesThePathOnlyWhenAsked)
     EXPECT_EQ(number, 3u);
     EXPECT_NE(opened->OpenSubkey("d", true), nullptr);
     EXPECT_EQ(key.SubkeyNames(), std::vector<std::string>{"a"}) << "only the direct subkeys";
+}
+
+TEST_F(SettingsStoreTest, ValueNamesListEveryValueOfTheKey)
+{
+    const std::string longName(300, 'v');
+    ASSERT_TRUE(WriteDword(key, "Count", 1));
+    ASSERT_TRUE(WriteString(key, longName.c_str(), "text"));
+    ASSERT_NE(key.OpenSubkey("Sub", true), nullptr);
+    std::vector<std::string> names = key.ValueNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Count", longName}));
 }
 
 TEST_F(SettingsStoreTest, NamesOfKeysAndValuesIgnoreCase)
