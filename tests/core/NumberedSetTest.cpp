@@ -14,15 +14,6 @@
 namespace
 {
 
-class CRecordingLog : public CLogSink
-{
-  public:
-    void Add(const char* text) override { lines.push_back(text); }
-    void AddError(const char* text) override { lines.push_back(std::string("error: ") + text); }
-
-    std::vector<std::string> lines;
-};
-
 // A member holds its text in Item; one without Item cannot be read.
 bool HasItem(CSettingsKey& member)
 {

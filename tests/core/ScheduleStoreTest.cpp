@@ -4,6 +4,7 @@
 
 #include "settings/MemoryStore.h"
 #include "tests/core/StoppedStore.h"
+#include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@
 
 namespace
 {
-
-class CRecordingLog : public CLogSink
-{
-  public:
-    void Add(const char* text) override { lines.push_back(text); }
-    void AddError(const char* text) override { lines.push_back(std::string("error: ") + text); }
-
-    std::vector<std::string> lines;
-};
 
 std::vector<std::string> Describe(const CSchedule& schedule)
 {
