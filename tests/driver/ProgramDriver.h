@@ -29,11 +29,13 @@ class CTestProfile
     std::string name;
 };
 
-// One start of Quorbinet.exe, found beside the test program.
+// One start of Quorbinet.exe, found beside the test program unless the path
+// of another copy is given.
 class CProgramRun
 {
   public:
     explicit CProgramRun(const std::string& arguments);
+    CProgramRun(const std::string& program, const std::string& arguments);
     ~CProgramRun();
     CProgramRun(const CProgramRun&) = delete;
     CProgramRun& operator=(const CProgramRun&) = delete;
@@ -54,6 +56,11 @@ class CProgramRun
 
 // Asks the copy that owns mainWindow to end, as "E&xit" does, and waits.
 bool ExitProgram(CProgramRun& run, HWND mainWindow);
+
+// Whether the notification area holds the icon of owner with that id.
+bool ShellHoldsIcon(HWND owner, UINT id);
+// Waits until the notification area holds the icon, or no longer does.
+bool WaitForTrayIcon(HWND owner, UINT id, bool held);
 
 std::string WindowText(HWND window);
 // The message text of a message box.
