@@ -72,6 +72,7 @@ Var RemoveSettings
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_COMPONENTSPAGE_SMALLDESC
 !define MUI_FINISHPAGE_RUN "${PROGRAM_PATH}"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT_NAME} now"
 
