@@ -234,7 +234,8 @@ TEST_P(LateBytesTest, AfterAFailedReadEveryReadFailsTheSameWay)
 INSTANTIATE_TEST_SUITE_P(Cases, LateBytesTest, testing::ValuesIn(lateBytesCases), CaseName());
 
 // A lookup that answers only when the test lets it, as a resolver that gets
-// no answer from its name server.
+// no answer from its name server; after 10 seconds it gives up by itself, so
+// that a caller that waits for it fails the test instead of hanging it.
 struct CHeldLookUp
 {
     std::mutex mutex;
@@ -249,7 +250,7 @@ TEST(ResolveHostTest, LookUpThatHangsIsGivenUpAfterTheTimeOut)
     const SocketSystem::NameLookUp hanging = [held](const char*, std::uint32_t*)
     {
         std::unique_lock<std::mutex> lock(held->mutex);
-        held->changed.wait(lock, [&] { return held->released; });
+        held->changed.wait_for(lock, std::chrono::seconds(10), [&] { return held->released; });
         held->returned = true;
         held->changed.notify_all();
         return false;
