@@ -23,8 +23,8 @@
 class CProtocolSession
 {
   public:
-    // The connections the session makes wait at most seconds for each
-    // step of the server's.
+    // seconds bounds every wait of the connections the session makes: the
+    // lookup, the connect, each receive and each send.
     CProtocolSession(CLogSink& sink, unsigned seconds) : logSink(sink), timeoutSecs(seconds) {}
     CProtocolSession(const CProtocolSession&) = delete;
     CProtocolSession& operator=(const CProtocolSession&) = delete;

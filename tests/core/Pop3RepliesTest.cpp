@@ -110,6 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
                     UidlLineCase{"3   ", 512, false, 0, ""}, UidlLineCase{"abc def", 512, false, 0, ""},
                     UidlLineCase{"", 512, false, 0, ""}));
 
+TEST(UidlLineTest, NoRoomForTheIdIsReportedAndReadsNothing)
+{
+    CTestSettings settings(LogNormal);
+    long number = -1;
+    char id = 'z';
+    EXPECT_FALSE(ParseUidlLine("1 uid-1", &number, &id, 0));
+    EXPECT_EQ(id, 'z');
+    const std::vector<std::string> lines = LogLinesNewestFirst();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Internal error: idSize < 1 (Pop3Replies.cpp, line ", 0), 0u) << lines[0];
+}
+
 TEST(MessageNumberTest, IsDecimalDigitsAsTheWalkWritesThem)
 {
     long number = 0;
