@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/CheckCommands.h"
 #include "app/LogWindow.h"
+#include "app/ProfileSettings.h"
 #include "app/TrayMenu.h"
 #include "app/WindowHelpers.h"
 #include "base/ActivityLog.h"
@@ -40,7 +41,7 @@ void OnCreate(HWND window)
     AttachLogWindow();
     SetWaitCursor(TRUE);
     LoadAccountList();
-    LoadGlobalSettings();
+    LoadProfileSettings();
     g_activityLog.Add("Quorbinet started.");
     CreateDefaultIconWhenNone();
     InitialiseAccounts(g_accounts);
