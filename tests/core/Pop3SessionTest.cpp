@@ -29,13 +29,14 @@ class Pop3Test : public LoopbackTest
 };
 
 // A session logged in as alice on a scripted server that holds the dialogue
-// (from its greeting on). The session waits timeoutSecs for each answer.
+// (from its greeting on). The session waits timeoutSecs for each answer and
+// writes to log.
 class CScriptedPop3
 {
   public:
     explicit CScriptedPop3(const std::vector<std::string>& lines, Ending ending = Ending::Record,
-                           unsigned timeoutSecs = 10)
-        : dialogue(lines), server(dialogue.serverChunks, ending), session(g_activityLog, timeoutSecs)
+                           unsigned timeoutSecs = 10, CLogSink& log = g_activityLog)
+        : dialogue(lines), server(dialogue.serverChunks, ending), session(log, timeoutSecs)
     {
     }
 
@@ -65,15 +66,18 @@ class CScriptedPop3
 
 using LoginTest = Pop3Test;
 
+// Into the log the session was given, and no other.
 TEST_F(LoginTest, LogsTheTrafficWithThePasswordMasked)
 {
-    CScriptedPop3 pop3(Joined({kLogin, kQuit}));
+    CRecordingLog log;
+    CScriptedPop3 pop3(Joined({kLogin, kQuit}), Ending::Record, 10, log);
     pop3.session.logTraffic = 1;
     pop3.Login();
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
-    EXPECT_EQ(LogLinesNewestFirst(),
-              (std::vector<std::string>{"+OK bye", "QUIT", "+OK maildrop ready", "PASS ****\r\n", "+OK",
-                                        "USER alice", "+OK POP3 server ready"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"+OK POP3 server ready", "USER alice", "+OK", "PASS ****\r\n",
+                                        "+OK maildrop ready", "QUIT", "+OK bye"}));
+    EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{});
 }
 
 TEST_F(LoginTest, LogsNothingUnlessAsked)
