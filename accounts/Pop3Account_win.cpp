@@ -29,7 +29,7 @@ void AbandonLogin(CPop3Session* session, const char* reason)
 
 BOOL CPop3Account::Initialise()
 {
-    return StartWinSock();
+    return StartWinSock(g_activityLog);
 }
 
 BOOL CPop3Account::Shutdown()
@@ -46,12 +46,14 @@ CMailbox* CPop3Account::OpenMailbox(HWND owner, BOOL localCheck)
 }
 
 // A held session is handed out untested: a server that dropped it shows up as
-// an exception of the command's first exchange.
+// an exception of the command's first exchange, which breaks the session, and
+// a broken one is not handed out again.
 CMailbox* CPop3Account::OpenMailboxForCommand(HWND owner, int flag)
 {
-    if (session != nullptr)
+    if (session != nullptr && !session->IsBroken())
         return session;
-    CPop3Session* opened = new (std::nothrow) CPop3Session;
+    Disconnect();
+    CPop3Session* opened = new (std::nothrow) CPop3Session(g_activityLog, g_settings.SocketTimeoutSecs);
     if (opened == nullptr)
     {
         g_activityLog.AddError("Out of memory error");

@@ -12,10 +12,37 @@
 namespace
 {
 
+// A check as the icons show it: the checking image on the icons of the
+// account being checked, the counts rebuilt when the check ends.
+class CIconsOfCheck : public CCheckObserver
+{
+  public:
+    explicit CIconsOfCheck(HWND mainWindow) : owner(mainWindow) {}
+
+    void AccountChecking(const char* account) override { ShowCheckingForAccount(owner, account); }
+    void AccountChecked(const char* account) override { UpdateForAccount(owner, account); }
+    void CheckEnded(const CMessageList& messages) override
+    {
+        std::int32_t newCount = 0;
+        std::int32_t unreadCount = 0;
+        CountNewAndUnread(messages, newCount, unreadCount, g_icons);
+        UpdateAll(owner);
+    }
+
+  private:
+    HWND owner;
+};
+
+BOOL Check(HWND window, CItemList& accounts, BOOL quiet)
+{
+    CIconsOfCheck icons(window);
+    return CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet, icons);
+}
+
 BOOL RunCheck(HWND window, CItemList& accounts, BOOL quiet)
 {
     StopClock();
-    const BOOL success = CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet);
+    const BOOL success = Check(window, accounts, quiet);
     StartClock();
     return success;
 }
@@ -87,8 +114,7 @@ void CheckMenuAccount(HWND window, unsigned position)
 
 void CheckOnStartup(HWND window)
 {
-    if (g_schedule.CheckOnStart &&
-        CheckAccounts(&g_accounts, &g_messages, &g_dispatch.firstCheck, window, FALSE))
+    if (g_schedule.CheckOnStart && Check(window, g_accounts, FALSE))
         g_activityLog.Add("Check on startup.");
 }
 

@@ -59,6 +59,49 @@ TEST_F(Pop3AccountTest, CommandsReuseTheHeldSession)
     EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{});
 }
 
+// A held session that an exchange broke is dropped, without a word to its
+// server, and the next command logs in afresh.
+TEST_F(Pop3AccountTest, BrokenSessionIsNotHandedOutAgain)
+{
+    // clang-format off
+    const CDialogue dropping(Joined({kLogin, {
+        "C: UIDL",      "S: +OK", "S: 1 uid-1"}}));
+    // clang-format on
+    CScriptedServer earlier(dropping.serverChunks, Ending::Hangup);
+    account.StayLoggedOn = 1;
+    UseServer(earlier);
+    CMailbox* broken = account.OpenMailboxForCommand(nullptr, 0);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_THROW(broken->DeleteMessage("uid-1"), CSocketException);
+    ASSERT_TRUE(account.session->IsBroken());
+    EXPECT_EQ(earlier.Received(), dropping.clientText);
+
+    const CDialogue dialogue(Joined({kLogin, kQuit}));
+    CScriptedServer later(dialogue.serverChunks, Ending::Record);
+    UseServer(later);
+    CMailbox* opened = account.OpenMailboxForCommand(nullptr, 0);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(account.session->IsBroken());
+    account.Disconnect();
+    EXPECT_EQ(later.Received(), dialogue.clientText);
+}
+
+// The account waits one time-out for the greeting, not a second one for the
+// answer to a QUIT.
+TEST_F(Pop3AccountTest, ServerThatNeverGreetsGetsNoQuit)
+{
+    g_settings.SocketTimeoutSecs = 1;
+    CScriptedServer silent({""}, Ending::Record);
+    UseServer(silent);
+
+    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+
+    EXPECT_EQ(account.session, nullptr);
+    EXPECT_EQ(LogLinesNewestFirst(),
+              std::vector<std::string>{"Socket Read Error: no answer from the server within 1 second."});
+    EXPECT_EQ(silent.Received(), "");
+}
+
 // A POP3 server shows a session the messages that were there when it logged
 // in; a check through a held session would never see new mail.
 TEST_F(Pop3AccountTest, CheckEndsTheHeldSessionAndLogsInAfresh)
