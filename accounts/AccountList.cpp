@@ -1,8 +1,28 @@
 #include "accounts/AccountList.h"
 
+#include "accounts/ImapAccount.h"
+#include "accounts/MapiAccount.h"
+#include "accounts/Pop3Account.h"
+
 #include <cstring>
+#include <new>
 
 CItemList g_accounts(true);
+
+CMailAccount* CreateAccount(std::int32_t kind)
+{
+    switch (kind)
+    {
+    case MailSystemMapi:
+        return new (std::nothrow) CMapiAccount;
+    case MailSystemPop3:
+        return new (std::nothrow) CPop3Account;
+    case MailSystemImap:
+        return new (std::nothrow) CImapAccount;
+    default:
+        return nullptr;
+    }
+}
 
 CMailAccount* AccountAt(const CItemList& accounts, std::uint32_t index)
 {
@@ -65,4 +85,16 @@ void CollectStayLoggedOnMapi(const CItemList& accounts, CItemList& mapiAccounts)
         if (dynamic_cast<CMapiAccount*>(account) != nullptr && account->StayLoggedOn)
             mapiAccounts.AddTail(account);
     }
+}
+
+void InitialiseAccounts(const CItemList& accounts)
+{
+    for (std::uint32_t i = 0; i < accounts.GetCount(); ++i)
+        AccountAt(accounts, i)->Initialise();
+}
+
+void ShutdownAccounts(const CItemList& accounts)
+{
+    for (std::uint32_t i = 0; i < accounts.GetCount(); ++i)
+        AccountAt(accounts, i)->Shutdown();
 }

@@ -13,6 +13,10 @@
 // The process's accounts, owned by the list.
 extern CItemList g_accounts;
 
+// A new account of kind 1, 2 or 3 with every default; null for any other kind
+// and when memory runs out (the caller tells the two apart by the kind).
+CMailAccount* CreateAccount(std::int32_t kind);
+
 // The account at index, or null past the end.
 CMailAccount* AccountAt(const CItemList& accounts, std::uint32_t index);
 
@@ -30,6 +34,10 @@ void SortAccountsByDialEntry(CItemList& accounts);
 // of accounts that stays logged on.
 void CollectStayLoggedOnMapi(const CItemList& accounts, CItemList& mapiAccounts);
 
+// Initialise or Shutdown on every account of the list, in its order.
+void InitialiseAccounts(const CItemList& accounts);
+void ShutdownAccounts(const CItemList& accounts);
+
 #ifdef _WIN32
 // Appends the accounts stored under path (created when missing) to accounts.
 // When the accounts there are incomplete because a save was interrupted, the
@@ -46,10 +54,6 @@ BOOL SaveAccounts(const CItemList& accounts, HKEY root, const char* path, unsign
 // The same for g_accounts and the Accounts subkey of the settings key.
 void LoadAccountList();
 void SaveAccountList();
-
-// Initialise or Shutdown on every account of the list, in its order.
-void InitialiseAccounts(const CItemList& accounts);
-void ShutdownAccounts(const CItemList& accounts);
 #endif
 
 #endif

@@ -107,15 +107,3 @@ void SaveAccountList()
 {
     SaveAccounts(g_accounts, HKEY_CURRENT_USER, AccountListPath().c_str());
 }
-
-void InitialiseAccounts(const CItemList& accounts)
-{
-    for (std::uint32_t i = 0; i < accounts.GetCount(); ++i)
-        AccountAt(accounts, i)->Initialise();
-}
-
-void ShutdownAccounts(const CItemList& accounts)
-{
-    for (std::uint32_t i = 0; i < accounts.GetCount(); ++i)
-        AccountAt(accounts, i)->Shutdown();
-}

@@ -1,6 +1,6 @@
 #include "accounts/MailAccount.h"
 
-#include <new>
+#include <cstdio>
 
 const CMailVendor g_mailVendors[kMailVendorCount + 1] = {
     {"Windows Messaging", MailSystemMapi},
@@ -25,28 +25,71 @@ const char* VendorName(std::int32_t vendor)
     return g_mailVendors[vendor].name;
 }
 
+int CMailAccount::SetUpNew(OwnerWindow owner)
+{
+    std::snprintf(Name, sizeof Name, "%s Mail Account", VendorName(MailVendor));
+    return 1;
+}
+
+int CMailAccount::EditProperties(OwnerWindow owner)
+{
+    return 0;
+}
+
+int CMailAccount::Initialise()
+{
+    return 0;
+}
+
+int CMailAccount::Shutdown()
+{
+    return 0;
+}
+
+CMailbox* CMailAccount::OpenMailbox(OwnerWindow owner, int localCheck)
+{
+    return nullptr;
+}
+
+CMailbox* CMailAccount::OpenMailboxForCommand(OwnerWindow owner, int flag)
+{
+    return OpenMailbox(owner, flag);
+}
+
+void CMailAccount::CloseMailbox() {}
+
+void CMailAccount::Disconnect() {}
+
+int CMailAccount::SendMail(OwnerWindow owner, const char* recipients, const char* subject, const char* body,
+                           int quiet)
+{
+    return 0;
+}
+
 CDialSettings* CMailAccount::GetDialSettings()
 {
     return &dialSettings;
+}
+
+int CMailAccount::GetConnectionState(int* usesDialUp, int* connected)
+{
+    return 0;
+}
+
+int CMailAccount::Dial(int* connected, int* dialledHere, int singleTry)
+{
+    return 0;
+}
+
+void CMailAccount::HangUp() {}
+
+int CMailAccount::EnsureConnected(OwnerWindow owner, const char* caption)
+{
+    return 0;
 }
 
 void CMailAccount::SetDialOption(std::int32_t option)
 {
     DialOption = option;
     dialSettings.ConnectionType = option == DialLanConnection ? 0 : 1;
-}
-
-CMailAccount* CreateAccount(std::int32_t kind)
-{
-    switch (kind)
-    {
-    case MailSystemMapi:
-        return new (std::nothrow) CMapiAccount;
-    case MailSystemPop3:
-        return new (std::nothrow) CPop3Account;
-    case MailSystemImap:
-        return new (std::nothrow) CImapAccount;
-    default:
-        return nullptr;
-    }
 }

@@ -1,20 +1,11 @@
 #include "accounts/MailAccount.h"
 
+#include "accounts/ImapAccount.h"
+#include "accounts/MapiAccount.h"
+#include "accounts/Pop3Account.h"
+
 #include "accounts/SecretStore.h"
 #include "settings/Registry.h"
-
-#include <cstdio>
-
-BOOL CMailAccount::SetUpNew(HWND owner)
-{
-    std::snprintf(Name, sizeof Name, "%s Mail Account", VendorName(MailVendor));
-    return TRUE;
-}
-
-BOOL CMailAccount::EditProperties(HWND owner)
-{
-    return FALSE;
-}
 
 BOOL CMailAccount::Load(HKEY parent, const char* subKey)
 {
@@ -36,53 +27,6 @@ BOOL CMailAccount::Save(HKEY parent, const char* subKey)
     SaveKindValues(key);
     RegCloseKey(key);
     return TRUE;
-}
-
-BOOL CMailAccount::Initialise()
-{
-    return FALSE;
-}
-
-BOOL CMailAccount::Shutdown()
-{
-    return FALSE;
-}
-
-CMailbox* CMailAccount::OpenMailbox(HWND owner, BOOL localCheck)
-{
-    return nullptr;
-}
-
-CMailbox* CMailAccount::OpenMailboxForCommand(HWND owner, int flag)
-{
-    return OpenMailbox(owner, flag);
-}
-
-void CMailAccount::CloseMailbox() {}
-
-void CMailAccount::Disconnect() {}
-
-BOOL CMailAccount::SendMail(HWND owner, const char* recipients, const char* subject, const char* body,
-                            BOOL quiet)
-{
-    return FALSE;
-}
-
-BOOL CMailAccount::GetConnectionState(BOOL* usesDialUp, BOOL* connected)
-{
-    return FALSE;
-}
-
-BOOL CMailAccount::Dial(BOOL* connected, BOOL* dialledHere, BOOL singleTry)
-{
-    return FALSE;
-}
-
-void CMailAccount::HangUp() {}
-
-BOOL CMailAccount::EnsureConnected(HWND owner, const char* caption)
-{
-    return FALSE;
 }
 
 // Name comes first: the password's error line names the account.

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "accounts/AccountList.h"
+#include "accounts/MailProgram.h"
 #include "app/AboutBox.h"
 #include "app/Application.h"
 #include "app/CheckCommands.h"
@@ -113,7 +114,7 @@ void RunMailProgramOfCurrentIcon(HWND window)
     if (icon != nullptr && icon->ConfirmRunCompose(window))
     {
         if (CMailAccount* account = icon->GetDefaultAccount(g_accounts))
-            account->RunMailProgram();
+            RunMailProgram(*account);
         else
             MessageBoxA(window, "No default account set for this icon", kProgramCaption,
                         MB_OK | MB_ICONERROR);

@@ -1,7 +1,10 @@
 // The account kinds with their defaults, the vendor table, the dial option,
 // the list operations and the password scrambling.
 #include "accounts/AccountList.h"
+#include "accounts/ImapAccount.h"
 #include "accounts/MailAccount.h"
+#include "accounts/MapiAccount.h"
+#include "accounts/Pop3Account.h"
 #include "accounts/Scramble.h"
 #include "tests/core/AccountFields.h"
 

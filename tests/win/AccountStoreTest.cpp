@@ -2,7 +2,10 @@
 // stored layout, the loading of damaged or partial lists, the passwords in
 // their protected and their older scrambled form, and saves cut short.
 #include "accounts/AccountList.h"
+#include "accounts/ImapAccount.h"
 #include "accounts/MailAccount.h"
+#include "accounts/MapiAccount.h"
+#include "accounts/Pop3Account.h"
 #include "accounts/Scramble.h"
 #include "accounts/SecretStore.h"
 #include "app/Application.h"

@@ -3,6 +3,7 @@
 // the running copy by a second start, and what the check did is read from
 // the copy's activity log window.
 #include "accounts/AccountList.h"
+#include "accounts/Pop3Account.h"
 #include "protocols/HeaderDate.h"
 #include "schedule/Schedule.h"
 #include "settings/GlobalSettings.h"

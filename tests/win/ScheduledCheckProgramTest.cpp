@@ -2,6 +2,7 @@
 // entry due in a coming minute starts a check of the accounts it names against
 // the tests' Dovecot, in that minute, with nobody asking.
 #include "accounts/AccountList.h"
+#include "accounts/Pop3Account.h"
 #include "schedule/Schedule.h"
 #include "settings/Registry.h"
 #include "tests/core/TestMailServer.h"
