@@ -1,8 +1,8 @@
 #include "settings/Registry.h"
 
+#include "settings/RegistryStore.h"
+
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace
 {
@@ -31,65 +31,38 @@ HKEY OpenKey(HKEY parent, const char* subKey, BOOL create, LONG* error)
     return nullptr;
 }
 
-// The stored data may lack a terminator, or not be text at all, and the
-// registry leaves the buffer undefined when the data does not fit: so the
-// data goes to a scratch buffer, and only a text that fits with its
-// terminator reaches the caller's.
+// The typed reads and writes are the store's, on a view of the handle.
 BOOL ReadString(HKEY key, const char* name, char* buffer, DWORD size)
 {
-    if (size == 0)
-        return FALSE;
-    std::vector<char> data(size);
-    DWORD length = size;
-    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &length) !=
-        ERROR_SUCCESS)
-        return FALSE;
-    const auto textEnd = std::find(data.begin(), data.begin() + length, '\0');
-    const auto textLength = static_cast<DWORD>(textEnd - data.begin());
-    if (textLength >= size)
-        return FALSE;
-    std::memcpy(buffer, data.data(), textLength);
-    buffer[textLength] = '\0';
-    return TRUE;
+    return ReadString(CRegistryKeyView(key), name, buffer, size) ? TRUE : FALSE;
 }
 
 BOOL WriteString(HKEY key, const char* name, const char* text)
 {
-    const auto length = static_cast<DWORD>(std::strlen(text) + 1);
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), length) == ERROR_SUCCESS;
+    CRegistryKeyView view(key);
+    return WriteString(view, name, text) ? TRUE : FALSE;
 }
 
-// A shorter value would replace only some of the bytes of the preset number.
 BOOL ReadDword(HKEY key, const char* name, std::uint32_t& value)
 {
-    std::uint32_t data = 0;
-    DWORD length = sizeof data;
-    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&data), &length) !=
-            ERROR_SUCCESS ||
-        length != sizeof data)
-        return FALSE;
-    value = data;
-    return TRUE;
+    return ReadDword(CRegistryKeyView(key), name, value) ? TRUE : FALSE;
 }
 
 BOOL WriteDword(HKEY key, const char* name, std::uint32_t value)
 {
-    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
-           ERROR_SUCCESS;
+    CRegistryKeyView view(key);
+    return WriteDword(view, name, value) ? TRUE : FALSE;
 }
 
 BOOL ReadNumber(HKEY key, const char* name, std::int32_t& value)
 {
-    std::uint32_t number = 0;
-    if (!ReadDword(key, name, number))
-        return FALSE;
-    value = static_cast<std::int32_t>(number);
-    return TRUE;
+    return ReadNumber(CRegistryKeyView(key), name, value) ? TRUE : FALSE;
 }
 
 BOOL WriteNumber(HKEY key, const char* name, std::int32_t value)
 {
-    return WriteDword(key, name, static_cast<std::uint32_t>(value));
+    CRegistryKeyView view(key);
+    return WriteNumber(view, name, value) ? TRUE : FALSE;
 }
 
 BOOL ReadFont(HKEY key, LOGFONTA& font)

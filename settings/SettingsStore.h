@@ -35,14 +35,18 @@ class CSettingsKey
     virtual std::unique_ptr<CSettingsKey> OpenSubkey(const char* path, bool create) = 0;
     // The value's type and bytes as stored; false when it is missing or
     // cannot be read.
-    virtual bool QueryValue(const char* name, std::uint32_t& type, std::vector<unsigned char>& data) const = 0;
+    virtual bool QueryValue(const char* name, std::uint32_t& type,
+                            std::vector<unsigned char>& data) const = 0;
     virtual bool SetValue(const char* name, std::uint32_t type, const void* data, std::size_t size) = 0;
     // True when the value is gone, deleted now or never there.
     virtual bool DeleteValue(const char* name) = 0;
-    // True when the subkey at path and everything below it are gone.
+    // True when the subkey at path (not empty) and everything below it are
+    // gone.
     virtual bool DeleteSubtree(const char* path) = 0;
     // The names of the direct subkeys.
     virtual std::vector<std::string> SubkeyNames() const = 0;
+    // The names of the key's values.
+    virtual std::vector<std::string> ValueNames() const = 0;
 };
 
 // Typed access, the same for every store.
