@@ -8,7 +8,6 @@
 namespace
 {
 
-constexpr const char kCount[] = "Count";
 constexpr const char kJournalSuffix[] = ".new";
 // "4294967295", the longest number a member's name can carry.
 constexpr std::size_t kMaxNumberDigits = 10;
@@ -43,14 +42,14 @@ std::string JournalName(const CNumberedSet& set)
     return std::string(set.name) + kJournalSuffix;
 }
 
-CountState ReadCount(const CSettingsKey* key, std::int32_t& count)
+CountState ReadCount(const CSettingsKey* key, const CNumberedSet& set, std::int32_t& count)
 {
     std::uint32_t type = 0;
     std::vector<unsigned char> data;
-    if (key == nullptr || !key->QueryValue(kCount, type, data))
+    if (key == nullptr || !key->QueryValue(set.countName, type, data))
         return CountState::Missing;
     std::uint32_t number = 0;
-    if (!ReadDword(*key, kCount, number))
+    if (!ReadDword(*key, set.countName, number))
         return CountState::Unreadable;
     count = static_cast<std::int32_t>(number);
     return CountState::Number;
@@ -103,9 +102,9 @@ bool IsReadable(const CNumberedSet& set, CSettingsKey& member)
 
 void ReportUnreadableCount(const CNumberedSet& set, CLogSink& log)
 {
-    log.AddError(
-        (std::string(set.name) + " cannot be loaded: its Count is not a number. It is kept as stored.")
-            .c_str());
+    log.AddError((std::string(set.name) + " cannot be loaded: its " + set.countName +
+                  " is not a number. It is kept as stored.")
+                     .c_str());
 }
 
 void ReportUnreadableMember(const CNumberedSet& set, const std::string& member, CLogSink& log)
@@ -141,7 +140,7 @@ std::unique_ptr<CSettingsKey> OpenWholeJournal(CSettingsKey& parent, const CNumb
                                                std::int32_t& count)
 {
     auto journal = parent.OpenSubkey(JournalName(set).c_str(), false);
-    if (ReadCount(journal.get(), count) != CountState::Number)
+    if (ReadCount(journal.get(), set, count) != CountState::Number)
         return nullptr;
     return journal;
 }
@@ -155,13 +154,14 @@ bool FinishSave(CSettingsKey& parent, const CNumberedSet& set)
     auto journal = OpenWholeJournal(parent, set, count);
     if (journal == nullptr)
         return false;
-    if (auto stored = parent.OpenSubkey(set.name, false); stored != nullptr && !stored->DeleteValue(kCount))
+    if (auto stored = parent.OpenSubkey(set.name, false);
+        stored != nullptr && !stored->DeleteValue(set.countName))
         return false;
     if (!parent.DeleteSubtree(set.name))
         return false;
     auto key = parent.OpenSubkey(set.name, true);
-    return key != nullptr && CopyTree(*journal, *key, kCount) &&
-           WriteDword(*key, kCount, static_cast<std::uint32_t>(count)) &&
+    return key != nullptr && CopyTree(*journal, *key, set.countName) &&
+           WriteDword(*key, set.countName, static_cast<std::uint32_t>(count)) &&
            parent.DeleteSubtree(JournalName(set).c_str());
 }
 
@@ -171,7 +171,7 @@ bool ReadyForSave(CSettingsKey& parent, const CNumberedSet& set, CLogSink& log)
 {
     std::int32_t count = 0;
     const auto key = parent.OpenSubkey(set.name, false);
-    switch (ReadCount(key.get(), count))
+    switch (ReadCount(key.get(), set, count))
     {
     case CountState::Number:
         return true;
@@ -191,7 +191,7 @@ bool KeepUnreadableMembers(CSettingsKey& stored, CSettingsKey& journal, const CN
                            std::vector<std::uint32_t>& kept)
 {
     std::int32_t count = 0;
-    if (ReadCount(&stored, count) != CountState::Number)
+    if (ReadCount(&stored, set, count) != CountState::Number)
         return true;
     for (const CMember& member : MembersOf(stored, set, count))
     {
@@ -217,7 +217,7 @@ NumberedSetState ReadNumberedSet(CSettingsKey& key, const CNumberedSet& set, CLo
                                  const MemberReader& read)
 {
     std::int32_t count = 0;
-    switch (ReadCount(&key, count))
+    switch (ReadCount(&key, set, count))
     {
     case CountState::Missing:
         return NumberedSetState::Missing;
@@ -247,7 +247,7 @@ CLoadedSet LoadNumberedSet(CSettingsKey& parent, const CNumberedSet& set, CLogSi
     CLoadedSet loaded;
     loaded.key = parent.OpenSubkey(set.name, false);
     std::int32_t count = 0;
-    if (ReadCount(loaded.key.get(), count) == CountState::Missing)
+    if (ReadCount(loaded.key.get(), set, count) == CountState::Missing)
     {
         if (auto journal = OpenWholeJournal(parent, set, count))
             loaded.key = FinishSave(parent, set) ? parent.OpenSubkey(set.name, false) : std::move(journal);
@@ -294,5 +294,5 @@ bool SaveNumberedSet(CSettingsKey& parent, const CNumberedSet& set, CLogSink& lo
         stored != nullptr && !KeepUnreadableMembers(*stored, *journal, set, kept))
         return false;
     CNumberedSetWriter writer(*journal, set, std::move(kept));
-    return write(writer) && WriteDword(*journal, kCount, writer.Count()) && FinishSave(parent, set);
+    return write(writer) && WriteDword(*journal, set.countName, writer.Count()) && FinishSave(parent, set);
 }

@@ -1,7 +1,8 @@
-// Numbered sets: a key holding a Count and one subkey per member, named by a
-// prefix and a number ("Account0" on for the accounts, "0" on for the icons,
-// "1" on for the schedule's entries). This is the one reader of such sets, and
-// the journal through which the sets that are rewritten whole are saved.
+// Numbered sets: a key holding a Count (or a number of another name) and one
+// subkey per member, named by a prefix and a number ("Account0" on for the
+// accounts, "0" on for the icons, "1" on for the schedule's entries). This is
+// the one reader of such sets, and the journal through which the sets that
+// are rewritten whole are saved.
 //
 // Reading. Only the members numbered first to first + Count - 1 belong to the
 // set, Count taken as a signed number (below 1: none). The reader visits the
@@ -43,6 +44,8 @@ struct CNumberedSet
     // Whether the load can make something of a stored member. Null: of every
     // member.
     bool (*isReadable)(CSettingsKey& member);
+    // The value that holds the number of members.
+    const char* countName = "Count";
 };
 
 enum class NumberedSetState
