@@ -6,9 +6,9 @@
 #include "accounts/MailAccount.h"
 #include "settings/ItemList.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include <cstdint>
+
+class CSettingsKey;
 
 // The process's accounts, owned by the list.
 extern CItemList g_accounts;
@@ -38,22 +38,21 @@ void CollectStayLoggedOnMapi(const CItemList& accounts, CItemList& mapiAccounts)
 void InitialiseAccounts(const CItemList& accounts);
 void ShutdownAccounts(const CItemList& accounts);
 
-#ifdef _WIN32
-// Appends the accounts stored under path (created when missing) to accounts.
-// When the accounts there are incomplete because a save was interrupted, the
-// complete set that save had written beside them is loaded instead.
-void LoadAccounts(CItemList& accounts, HKEY root, const char* path);
+// Appends the accounts of the set "Accounts" below settings, Count and the
+// subkeys "Account0" on, to accounts. A stored account whose kind is not one
+// of the three, or not a number, is reported in the log and kept as stored by
+// every later save; so is the whole set when its Count is not a number, or is
+// one above the largest signed number (0xFFFFFFFF among them).
+void LoadAccounts(CItemList& accounts, CSettingsKey& settings);
+// Replaces the stored accounts by those of the list, numbered in their order
+// around the stored ones kept. An interruption at any point leaves the
+// accounts stored before or the new ones loadable in full. True when the new
+// ones are stored.
+bool SaveAccounts(const CItemList& accounts, CSettingsKey& settings);
 
-// Replaces the accounts stored under path by those of the list, numbered
-// "Account0" on, with Count. An interruption at any point leaves either the
-// accounts stored before or the new ones loadable in full; stopAfterSteps
-// stops the save after that many steps as an interruption would (for tests).
-// Nonzero when the save ran to its end.
-BOOL SaveAccounts(const CItemList& accounts, HKEY root, const char* path, unsigned stopAfterSteps = ~0u);
-
-// The same for g_accounts and the Accounts subkey of the settings key.
-void LoadAccountList();
-void SaveAccountList();
-#endif
+// LoadAccounts and SaveAccounts for g_accounts, in the registry's settings
+// key at settingsKey below the current user's root; in the Windows build.
+void LoadAccountList(const char* settingsKey);
+void SaveAccountList(const char* settingsKey);
 
 #endif

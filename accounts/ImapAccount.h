@@ -11,11 +11,9 @@ class CImapAccount : public CMailAccount, public CServerSettings
   public:
     CImapAccount() : CMailAccount(MailSystemImap), CServerSettings(143) {}
 
-#ifdef _WIN32
   private:
-    void LoadKindValues(HKEY key) override;
-    void SaveKindValues(HKEY key) override;
-#endif
+    void LoadKindValues(const CSettingsKey& key) override;
+    bool SaveKindValues(CSettingsKey& key) override;
 };
 
 #endif

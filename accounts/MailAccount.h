@@ -5,16 +5,14 @@
 #ifndef QUORBINET_ACCOUNTS_MAILACCOUNT_H
 #define QUORBINET_ACCOUNTS_MAILACCOUNT_H
 
+#include "accounts/SecretStore.h"
 #include "base/OwnerWindow.h"
 #include "settings/ItemList.h"
 
 #include <cstdint>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 class CMailbox;
+class CSettingsKey;
 
 // The values of MailSystemType.
 enum MailSystemKind : std::int32_t
@@ -84,13 +82,11 @@ class CMailAccount : public CListItem
     virtual int SetUpNew(OwnerWindow owner);
     // Nonzero when the user pressed OK.
     virtual int EditProperties(OwnerWindow owner);
-#ifdef _WIN32
-    // Read and write the account's values in the subkey subKey of parent,
-    // created when missing. Zero, the account untouched, when the subkey
-    // cannot be opened.
-    virtual BOOL Load(HKEY parent, const char* subKey);
-    virtual BOOL Save(HKEY parent, const char* subKey);
-#endif
+    // Read the account's values from its key, a missing value keeping the
+    // field as it is, and write them into it; Save gives 0 when a value could
+    // not be written.
+    virtual void Load(const CSettingsKey& key);
+    virtual int Save(CSettingsKey& key);
     virtual int Initialise();
     virtual int Shutdown();
     virtual CMailbox* OpenMailbox(OwnerWindow owner, int localCheck);
@@ -129,17 +125,18 @@ class CMailAccount : public CListItem
   protected:
     explicit CMailAccount(std::int32_t kind) : MailSystemType(kind) {}
 
-#ifdef _WIN32
   private:
     // The values only the kind stores, in the account's open subkey.
-    virtual void LoadKindValues(HKEY key) = 0;
-    virtual void SaveKindValues(HKEY key) = 0;
+    virtual void LoadKindValues(const CSettingsKey& key) = 0;
+    // False when a value could not be written.
+    virtual bool SaveKindValues(CSettingsKey& key) = 0;
 
-    void LoadCommonValues(HKEY key);
-    void SaveCommonValues(HKEY key);
-    void LoadDialSettings(HKEY key);
-    void SaveDialSettings(HKEY key);
-#endif
+    void LoadCommonValues(const CSettingsKey& key);
+    bool SaveCommonValues(CSettingsKey& key);
+    void LoadDialSettings(const CSettingsKey& key);
+    bool SaveDialSettings(CSettingsKey& key);
+
+    CUnreadableSecrets unreadableSecrets;
 };
 
 #endif

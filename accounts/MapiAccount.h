@@ -18,11 +18,9 @@ class CMapiAccount : public CMailAccount
     // While logging on, press the connect button of a "Sign In" window.
     std::uint32_t ClickMSNConnect = 0;
 
-#ifdef _WIN32
   private:
-    void LoadKindValues(HKEY key) override;
-    void SaveKindValues(HKEY key) override;
-#endif
+    void LoadKindValues(const CSettingsKey& key) override;
+    bool SaveKindValues(CSettingsKey& key) override;
 };
 
 #endif

@@ -35,11 +35,9 @@ class CPop3Account : public CMailAccount, public CServerSettings
     // Owned; null while logged off.
     CPop3Session* session = nullptr;
 
-#ifdef _WIN32
   private:
-    void LoadKindValues(HKEY key) override;
-    void SaveKindValues(HKEY key) override;
-#endif
+    void LoadKindValues(const CSettingsKey& key) override;
+    bool SaveKindValues(CSettingsKey& key) override;
 };
 
 #endif

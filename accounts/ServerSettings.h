@@ -5,9 +5,7 @@
 
 #include <cstdint>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+class CSettingsKey;
 
 class CServerSettings
 {
@@ -22,11 +20,10 @@ class CServerSettings
     std::int32_t Port;
     std::int32_t SMTPPort = 25;
 
-#ifdef _WIN32
   protected:
-    void LoadServerValues(HKEY key);
-    void SaveServerValues(HKEY key) const;
-#endif
+    void LoadServerValues(const CSettingsKey& key);
+    // False when a value could not be written.
+    bool SaveServerValues(CSettingsKey& key) const;
 };
 
 #endif

@@ -40,7 +40,7 @@ void OnCreate(HWND window)
     g_mainWindow = window;
     AttachLogWindow();
     SetWaitCursor(TRUE);
-    LoadAccountList();
+    LoadAccountList(g_start.settingsKey);
     LoadGlobalSettings();
     g_activityLog.Add("Quorbinet started.");
     CreateDefaultIconWhenNone();
@@ -57,7 +57,7 @@ void OnDestroy(HWND window)
     WinHelpA(window, kHelpFile, HELP_QUIT, 0);
     RemoveAllFromTray(window);
     ShutdownAccounts(g_accounts);
-    SaveAccountList();
+    SaveAccountList(g_start.settingsKey);
     DeleteAccounts(g_accounts);
     g_dispatch.exiting = TRUE;
     PostQuitMessage(0);

@@ -186,6 +186,28 @@ TEST(DialOptionTest, SetterKeepsConnectionTypeInStep)
     }
 }
 
+TEST(SetUpNewTest, NamesTheAccountAfterItsVendor)
+{
+    const struct
+    {
+        std::int32_t vendor;
+        const char* name;
+    } cases[] = {
+        {-1, "Unknown Mail Account"},
+        {5, "Eudora Mail Account"},
+        {4, "MS Internet Mail & News Mail Account"},
+        {10, "IMAP Mail Account"},
+        {11, "Unknown Mail Account"},
+    };
+    for (const auto& c : cases)
+    {
+        CPop3Account account;
+        account.MailVendor = c.vendor;
+        EXPECT_TRUE(account.CMailAccount::SetUpNew(nullptr));
+        EXPECT_STREQ(account.Name, c.name) << c.vendor;
+    }
+}
+
 TEST(FindAccountTest, FindsTheFirstAccountOfExactlyThatName)
 {
     CAccounts accounts;

@@ -8,6 +8,7 @@
 #include "schedule/Schedule.h"
 #include "settings/GlobalSettings.h"
 #include "settings/Registry.h"
+#include "settings/RegistryStore.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
 
@@ -98,7 +99,7 @@ class CheckProgramTest : public testing::Test
         for (const CAccountSpec& spec : specs)
             accounts.AddTail(MakeAccount(spec));
         const std::string key = profile.SettingsKey();
-        ASSERT_TRUE(SaveAccounts(accounts, HKEY_CURRENT_USER, (key + "\\Accounts").c_str()));
+        ASSERT_TRUE(SaveAccounts(accounts, *OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true)));
         CSchedule schedule;
         schedule.CheckOnStart = checkOnStart;
         schedule.Save(HKEY_CURRENT_USER, (key + "\\Schedule").c_str());

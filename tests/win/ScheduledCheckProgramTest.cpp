@@ -5,6 +5,7 @@
 #include "accounts/Pop3Account.h"
 #include "schedule/Schedule.h"
 #include "settings/Registry.h"
+#include "settings/RegistryStore.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
 
@@ -85,7 +86,7 @@ TEST(ScheduledCheckProgramTest, AnEntryDueInAComingMinuteChecksItsAccountsInThat
     CItemList accounts(true);
     accounts.AddTail(MakePop3Account("Other", 1, "nobody", "none"));
     accounts.AddTail(MakePop3Account("Home", server.Pop3Port(), mailbox.User(), mailbox.Password()));
-    ASSERT_TRUE(SaveAccounts(accounts, HKEY_CURRENT_USER, (key + "\\Accounts").c_str()));
+    ASSERT_TRUE(SaveAccounts(accounts, *OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true)));
 
     const std::time_t due = NextDueMinute();
     CScheduleEntry entry;

@@ -1,0 +1,73 @@
+// A secret protector for the tests, which the system's data protection would
+// make depend on the user running them: its blobs are reversible, carry the
+// name of the user who protected them, and are refused when damaged, cut or
+// another user's.
+#ifndef QUORBINET_TESTS_CORE_TESTPROTECTOR_H
+#define QUORBINET_TESTS_CORE_TESTPROTECTOR_H
+
+#include "accounts/SecretStore.h"
+
+#include <string>
+#include <utility>
+
+class CTestProtector : public CSecretProtector
+{
+  public:
+    explicit CTestProtector(std::string userName = "tester") : user(std::move(userName)) {}
+
+    // The user's name and a line end, the secret's bytes each inverted, then
+    // a check byte, the sum of the inverted bytes.
+    bool Protect(const std::string& secret, std::string& blob) const override
+    {
+        if (refuses)
+            return false;
+        blob = user + '\n';
+        unsigned char sum = 0;
+        for (const char byte : secret)
+        {
+            blob += static_cast<char>(~byte);
+            sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(~byte));
+        }
+        blob += static_cast<char>(sum);
+        return true;
+    }
+
+    bool Unprotect(const std::string& blob, std::string& secret) const override
+    {
+        const std::string tag = user + '\n';
+        if (blob.size() < tag.size() + 1 || blob.compare(0, tag.size(), tag) != 0)
+            return false;
+        std::string text;
+        unsigned char sum = 0;
+        for (std::size_t i = tag.size(); i + 1 < blob.size(); ++i)
+        {
+            text += static_cast<char>(~blob[i]);
+            sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(blob[i]));
+        }
+        if (static_cast<unsigned char>(blob.back()) != sum)
+            return false;
+        secret = text;
+        return true;
+    }
+
+    // Set: every protection fails, as the system's may.
+    bool refuses = false;
+
+  private:
+    std::string user;
+};
+
+// Secrets go through protector while it lives, then through the one before.
+class CProtectorInUse
+{
+  public:
+    explicit CProtectorInUse(const CSecretProtector& protector) : before(UseSecretProtector(&protector)) {}
+    ~CProtectorInUse() { UseSecretProtector(before); }
+    CProtectorInUse(const CProtectorInUse&) = delete;
+    CProtectorInUse& operator=(const CProtectorInUse&) = delete;
+
+  private:
+    const CSecretProtector* before;
+};
+
+#endif
