@@ -11,7 +11,7 @@
 #include "base/ActivityLog.h"
 #include "settings/MemoryStore.h"
 #include "tests/core/AccountFields.h"
-#include "tests/core/TestProtector.h"
+#include "tests/core/TestSecrets.h"
 #include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -75,20 +75,6 @@ class CAccounts
 
     CItemList list{true};
 };
-
-std::string Scrambled(std::string text)
-{
-    ScrambleText(&text[0]);
-    return text;
-}
-
-std::string AllBytes()
-{
-    std::string text;
-    for (int byte = 1; byte < 256; ++byte)
-        text += static_cast<char>(byte);
-    return text;
-}
 
 // Every value below key with its type and bytes, and every subkey, one line
 // each: two equal trees hold the same.

@@ -9,7 +9,7 @@
 #include "base/ActivityLog.h"
 #include "base/TextHelpers.h"
 #include "settings/MemoryStore.h"
-#include "tests/core/TestProtector.h"
+#include "tests/core/TestSecrets.h"
 #include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,11 +6,11 @@
 #include "accounts/AccountList.h"
 #include "accounts/MapiAccount.h"
 #include "accounts/Pop3Account.h"
-#include "accounts/Scramble.h"
 #include "accounts/SecretStore.h"
 #include "app/Application.h"
 #include "base/ActivityLog.h"
 #include "tests/core/AccountFields.h"
+#include "tests/core/TestSecrets.h"
 #include "tests/core/TestSupport.h"
 #include "tests/win/RegistryScratch.h"
 
@@ -87,12 +87,6 @@ class CKey
     HKEY key = nullptr;
 };
 
-std::string Scrambled(std::string text)
-{
-    ScrambleText(&text[0]);
-    return text;
-}
-
 std::string Hex(const BYTE* data, DWORD size)
 {
     static const char digits[] = "0123456789abcdef";
@@ -116,14 +110,6 @@ std::string ProtectedElsewhere(const char* text)
     std::string stored = kProtectedSecretPrefix + Hex(blob.pbData, blob.cbData);
     LocalFree(blob.pbData);
     return stored;
-}
-
-std::string AllBytes()
-{
-    std::string text;
-    for (int byte = 1; byte < 256; ++byte)
-        text += static_cast<char>(byte);
-    return text;
 }
 
 // g_accounts, emptied at both ends.

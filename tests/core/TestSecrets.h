@@ -1,15 +1,33 @@
-// A secret protector for the tests, which the system's data protection would
-// make depend on the user running them: its blobs are reversible, carry the
-// name of the user who protected them, and are refused when damaged, cut or
-// another user's.
-#ifndef QUORBINET_TESTS_CORE_TESTPROTECTOR_H
-#define QUORBINET_TESTS_CORE_TESTPROTECTOR_H
+// Secrets for the tests: a protector of their own, which the system's data
+// protection would make depend on the user running them, and passwords in
+// the forms earlier versions stored.
+#ifndef QUORBINET_TESTS_CORE_TESTSECRETS_H
+#define QUORBINET_TESTS_CORE_TESTSECRETS_H
 
+#include "accounts/Scramble.h"
 #include "accounts/SecretStore.h"
 
 #include <string>
 #include <utility>
 
+// Every byte but zero, once.
+inline std::string AllBytes()
+{
+    std::string text;
+    for (int byte = 1; byte < 256; ++byte)
+        text += static_cast<char>(byte);
+    return text;
+}
+
+// The form in which earlier versions stored text.
+inline std::string Scrambled(std::string text)
+{
+    ScrambleText(&text[0]);
+    return text;
+}
+
+// Its blobs are reversible, carry the name of the user who protected them,
+// and are refused when damaged, cut or another user's.
 class CTestProtector : public CSecretProtector
 {
   public:
