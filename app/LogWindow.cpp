@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/ContextHelp.h"
+#include "app/ProfileSettings.h"
 #include "base/ActivityLog.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
@@ -74,7 +75,7 @@ void OnClose(HWND dialog)
     if (showEachError != (g_settings.ShowEachError != 0))
     {
         g_settings.ShowEachError = showEachError ? 1 : 0;
-        SaveGlobalSettings();
+        SaveProfileSettings();
     }
     DestroyWindow(dialog);
 }

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/CheckCommands.h"
 #include "app/LogWindow.h"
+#include "app/ProfileSettings.h"
 #include "app/TrayMenu.h"
 #include "app/WindowHelpers.h"
 #include "base/ActivityLog.h"
@@ -41,7 +42,7 @@ void OnCreate(HWND window)
     AttachLogWindow();
     SetWaitCursor(TRUE);
     LoadAccountList(g_start.settingsKey);
-    LoadGlobalSettings();
+    LoadProfileSettings();
     g_activityLog.Add("Quorbinet started.");
     CreateDefaultIconWhenNone();
     InitialiseAccounts(g_accounts);

@@ -2,20 +2,18 @@
 // and for which accounts a check runs by itself, and the evaluation that the
 // main window's clock asks for once a minute.
 //
-// The evaluation is portable and takes the time as an argument; loading and
-// saving exist in the Windows build only.
+// The evaluation takes the time as an argument; loading and saving go
+// through the settings store.
 #ifndef QUORBINET_SCHEDULE_SCHEDULE_H
 #define QUORBINET_SCHEDULE_SCHEDULE_H
 
+#include "base/LogSink.h"
 #include "settings/ItemList.h"
+#include "settings/SettingsStore.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 // The values of CScheduleEntry::EventType.
 enum ScheduleEventType
@@ -151,18 +149,17 @@ class CSchedule
     CSchedule& operator=(const CSchedule&) = delete;
     ~CSchedule() { Clear(); }
 
-#ifdef _WIN32
-    // Appends the entries stored under keyPath of root, or those an
-    // interrupted save had written in full beside it. Without a stored Count,
-    // appends one new entry and saves the schedule.
-    void Load(HKEY root, const char* keyPath);
-    // Replaces everything under keyPath by the schedule. An interruption at
-    // any point leaves either the schedule stored before or the new one
-    // loadable in full; stopAfterSteps stops the save after that many steps
-    // as an interruption would (for tests). Nonzero when the save ran to its
-    // end.
-    BOOL Save(HKEY root, const char* keyPath, unsigned stopAfterSteps = ~0u) const;
-#endif
+    // Appends the entries stored in the Schedule key below settingsKey, and
+    // takes its CheckOnStart. When nothing was ever stored there, appends
+    // one new entry and saves the schedule. What cannot be loaded is
+    // reported to log and kept as stored.
+    void Load(CSettingsKey& settingsKey, CLogSink& log);
+    // Replaces the Schedule key below settingsKey by the schedule, keeping
+    // the stored entries that cannot be loaded. An interruption at any point
+    // leaves either the schedule stored before or the new one loadable in
+    // full. True when the new one is stored; false, the stored one left as
+    // it was, when a write failed or the stored one cannot be loaded.
+    bool Save(CSettingsKey& settingsKey, CLogSink& log) const;
 
     // True when a check is due in the minute of now (local time). The
     // accounts that the due entries name are looked up in accounts and
@@ -178,10 +175,7 @@ class CSchedule
     // Destroys every entry; CheckOnStart stays.
     void Clear();
 
-    CScheduleEntry* First() const
-    {
-        return first;
-    }
+    CScheduleEntry* First() const { return first; }
 
     // Nonzero: check all accounts as soon as the program has started.
     int CheckOnStart = 0;
@@ -192,11 +186,5 @@ class CSchedule
 
 // The process's schedule, empty until the settings are loaded.
 extern CSchedule g_schedule;
-
-#ifdef _WIN32
-// Load and save g_schedule in the Schedule subkey of the settings key.
-void LoadSchedule();
-void SaveSchedule();
-#endif
 
 #endif

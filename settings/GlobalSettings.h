@@ -3,6 +3,7 @@
 #define QUORBINET_SETTINGS_GLOBALSETTINGS_H
 
 #include "base/ActivityLog.h"
+#include "settings/SettingsStore.h"
 
 #include <cstdint>
 
@@ -24,12 +25,10 @@ struct CGlobalSettings : CLogOptions
 
 extern CGlobalSettings g_settings;
 
-#ifdef _WIN32
-// Read once at start-up; written whenever an options page or the log window
-// applies a change. Both also delegate the schedule, notification and icon
-// subtrees to their owners.
-void LoadGlobalSettings();
-void SaveGlobalSettings();
-#endif
+// The values of the settings key: read once at start-up; written whenever an
+// options page or the log window applies a change. The subkeys below it
+// belong to their owners, which load and save them themselves.
+void LoadGlobalSettings(const CSettingsKey& settingsKey);
+void SaveGlobalSettings(CSettingsKey& settingsKey);
 
 #endif

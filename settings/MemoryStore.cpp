@@ -180,25 +180,19 @@ class CMemoryKey final : public CSettingsKey
         return true;
     }
 
-    std::vector<std::string> SubkeyNames() const override
-    {
-        std::vector<std::string> names;
-        if (!node->deleted)
-            for (const auto& [name, subkey] : node->subkeys)
-                names.push_back(name);
-        return names;
-    }
-
-    std::vector<std::string> ValueNames() const override
-    {
-        std::vector<std::string> names;
-        if (!node->deleted)
-            for (const auto& [name, value] : node->values)
-                names.push_back(name);
-        return names;
-    }
+    std::vector<std::string> SubkeyNames() const override { return NamesOf(node->subkeys); }
+    std::vector<std::string> ValueNames() const override { return NamesOf(node->values); }
 
   private:
+    template <typename Map> std::vector<std::string> NamesOf(const Map& entries) const
+    {
+        std::vector<std::string> names;
+        if (!node->deleted)
+            for (const auto& entry : entries)
+                names.push_back(entry.first);
+        return names;
+    }
+
     std::shared_ptr<CMemoryStoreState> state;
     std::shared_ptr<CMemoryNode> node;
 };

@@ -2,6 +2,7 @@
 #include "settings/NumberedSet.h"
 
 #include "settings/MemoryStore.h"
+#include "tests/core/StoppedStore.h"
 #include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@
 
 namespace
 {
-
-class CRecordingLog : public CLogSink
-{
-  public:
-    void Add(const char* text) override { lines.push_back(text); }
-    void AddError(const char* text) override { lines.push_back(std::string("error: ") + text); }
-
-    std::vector<std::string> lines;
-};
 
 // A member holds its text in Item; one without Item cannot be read.
 bool HasItem(CSettingsKey& member)
@@ -156,26 +148,6 @@ std::vector<std::string> Dump(const CMemoryStore& store)
 bool Exists(const CMemoryStore& store, const char* path)
 {
     return store.Root()->OpenSubkey(path, false) != nullptr;
-}
-
-// Runs operation on copies of store stopped after 0, 1, 2... changes, as a
-// crash at each point in turn would stop it, until one run ends by itself;
-// check gets each stopped copy and whether the operation ran to its end.
-template <typename Operation, typename Check>
-void AtEveryStop(const CMemoryStore& store, Operation operation, Check check)
-{
-    for (std::size_t stop = 0;; ++stop)
-    {
-        SCOPED_TRACE("stopped after " + std::to_string(stop) + " changes");
-        CMemoryStore stopped = store;
-        stopped.StopChangesAfter(stop);
-        operation(stopped);
-        const bool ended = stopped.Changes() < stop;
-        CMemoryStore after = stopped; // no longer stopped
-        check(after, ended);
-        if (ended || ::testing::Test::HasFatalFailure() || stop > 1000)
-            return;
-    }
 }
 
 TEST(NumberedSetTest, VisitsTheMembersThatExistInTheOrderOfTheirNumbers)

@@ -1,6 +1,6 @@
 // Helpers that the tests of several programs share: the activity log's lines,
-// an expected exception, names for the cases of a table, and the settings of
-// a test that talks over sockets.
+// a log that records them, an expected exception, names for the cases of a
+// table, and the settings of a test that talks over sockets.
 #ifndef QUORBINET_TESTS_CORE_TESTSUPPORT_H
 #define QUORBINET_TESTS_CORE_TESTSUPPORT_H
 
@@ -12,6 +12,16 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// A log sink that keeps its lines in order, error lines marked "error: ".
+class CRecordingLog : public CLogSink
+{
+  public:
+    void Add(const char* text) override { lines.push_back(text); }
+    void AddError(const char* text) override { lines.push_back(std::string("error: ") + text); }
+
+    std::vector<std::string> lines;
+};
 
 // The texts of the log's lines, the newest first.
 std::vector<std::string> LogLinesNewestFirst(const CActivityLog& log = g_activityLog);

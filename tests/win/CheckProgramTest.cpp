@@ -4,10 +4,10 @@
 // the copy's activity log window.
 #include "accounts/AccountList.h"
 #include "accounts/Pop3Account.h"
+#include "base/ActivityLog.h"
 #include "protocols/HeaderDate.h"
 #include "schedule/Schedule.h"
 #include "settings/GlobalSettings.h"
-#include "settings/Registry.h"
 #include "settings/RegistryStore.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
@@ -102,12 +102,11 @@ class CheckProgramTest : public testing::Test
         ASSERT_TRUE(SaveAccounts(accounts, *OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true)));
         CSchedule schedule;
         schedule.CheckOnStart = checkOnStart;
-        schedule.Save(HKEY_CURRENT_USER, (key + "\\Schedule").c_str());
-        HKEY settings = OpenKey(HKEY_CURRENT_USER, key.c_str(), TRUE);
+        auto settings = OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true);
         ASSERT_NE(settings, nullptr);
-        WriteDword(settings, "LogOnlyErrors", logLevel);
-        WriteDword(settings, "SocketTimeoutSecs", 10);
-        RegCloseKey(settings);
+        ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
+        WriteDword(*settings, "LogOnlyErrors", logLevel);
+        WriteDword(*settings, "SocketTimeoutSecs", 10);
 
         running = std::make_unique<CProgramRun>(profile.Argument());
         mainWindow = running->WaitForMainWindow(profile);

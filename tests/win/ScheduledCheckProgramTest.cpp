@@ -3,8 +3,8 @@
 // the tests' Dovecot, in that minute, with nobody asking.
 #include "accounts/AccountList.h"
 #include "accounts/Pop3Account.h"
+#include "base/ActivityLog.h"
 #include "schedule/Schedule.h"
-#include "settings/Registry.h"
 #include "settings/RegistryStore.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
@@ -96,11 +96,10 @@ TEST(ScheduledCheckProgramTest, AnEntryDueInAComingMinuteChecksItsAccountsInThat
     entry.AddAccount("Home");
     CSchedule schedule;
     schedule.Append(entry);
-    schedule.Save(HKEY_CURRENT_USER, (key + "\\Schedule").c_str());
-    HKEY settings = OpenKey(HKEY_CURRENT_USER, key.c_str(), TRUE);
+    auto settings = OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true);
     ASSERT_NE(settings, nullptr);
-    WriteDword(settings, "SocketTimeoutSecs", 10);
-    RegCloseKey(settings);
+    ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
+    WriteDword(*settings, "SocketTimeoutSecs", 10);
 
     CProgramRun running(profile.Argument());
     HWND mainWindow = running.WaitForMainWindow(profile);
