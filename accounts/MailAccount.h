@@ -126,7 +126,7 @@ class CMailAccount : public CListItem
     explicit CMailAccount(std::int32_t kind) : MailSystemType(kind) {}
 
   private:
-    // The values only the kind stores, in the account's open subkey.
+    // The values only the kind stores, in the account's key.
     virtual void LoadKindValues(const CSettingsKey& key) = 0;
     // False when a value could not be written.
     virtual bool SaveKindValues(CSettingsKey& key) = 0;
