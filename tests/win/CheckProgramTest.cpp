@@ -99,11 +99,11 @@ class CheckProgramTest : public testing::Test
         for (const CAccountSpec& spec : specs)
             accounts.AddTail(MakeAccount(spec));
         const std::string key = profile.SettingsKey();
-        ASSERT_TRUE(SaveAccounts(accounts, *OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true)));
         CSchedule schedule;
         schedule.CheckOnStart = checkOnStart;
         auto settings = OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true);
         ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(SaveAccounts(accounts, *settings));
         ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
         WriteDword(*settings, "LogOnlyErrors", logLevel);
         WriteDword(*settings, "SocketTimeoutSecs", 10);

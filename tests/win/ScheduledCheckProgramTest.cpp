@@ -86,7 +86,6 @@ TEST(ScheduledCheckProgramTest, AnEntryDueInAComingMinuteChecksItsAccountsInThat
     CItemList accounts(true);
     accounts.AddTail(MakePop3Account("Other", 1, "nobody", "none"));
     accounts.AddTail(MakePop3Account("Home", server.Pop3Port(), mailbox.User(), mailbox.Password()));
-    ASSERT_TRUE(SaveAccounts(accounts, *OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true)));
 
     const std::time_t due = NextDueMinute();
     CScheduleEntry entry;
@@ -98,6 +97,7 @@ TEST(ScheduledCheckProgramTest, AnEntryDueInAComingMinuteChecksItsAccountsInThat
     schedule.Append(entry);
     auto settings = OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true);
     ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(SaveAccounts(accounts, *settings));
     ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
     WriteDword(*settings, "SocketTimeoutSecs", 10);
 
