@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "accounts/AccountList.h"
+#include "accounts/MailProgram.h"
 #include "app/AboutBox.h"
 #include "app/Application.h"
 #include "app/CheckCommands.h"
@@ -40,7 +41,7 @@ void OnCreate(HWND window)
     g_mainWindow = window;
     AttachLogWindow();
     SetWaitCursor(TRUE);
-    LoadAccountList();
+    LoadAccountList(g_start.settingsKey);
     LoadProfileSettings();
     g_activityLog.Add("Quorbinet started.");
     CreateDefaultIconWhenNone();
@@ -57,7 +58,7 @@ void OnDestroy(HWND window)
     WinHelpA(window, kHelpFile, HELP_QUIT, 0);
     RemoveAllFromTray(window);
     ShutdownAccounts(g_accounts);
-    SaveAccountList();
+    SaveAccountList(g_start.settingsKey);
     DeleteAccounts(g_accounts);
     g_dispatch.exiting = TRUE;
     PostQuitMessage(0);
@@ -114,7 +115,7 @@ void RunMailProgramOfCurrentIcon(HWND window)
     if (icon != nullptr && icon->ConfirmRunCompose(window))
     {
         if (CMailAccount* account = icon->GetDefaultAccount(g_accounts))
-            account->RunMailProgram();
+            RunMailProgram(*account);
         else
             MessageBoxA(window, "No default account set for this icon", kProgramCaption,
                         MB_OK | MB_ICONERROR);

@@ -11,6 +11,7 @@
 // Each case reports peak_rss_kb, the peak memory of the process so far: run
 // one case per process to read it as the case's own.
 #include "accounts/MailAccount.h"
+#include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"

@@ -3,6 +3,7 @@
 #include "check/CheckRun.h"
 
 #include "accounts/MailAccount.h"
+#include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "protocols/Mailbox.h"

@@ -4,6 +4,8 @@
 #include "app/CheckCommands.h"
 
 #include "accounts/AccountList.h"
+#include "accounts/MapiAccount.h"
+#include "accounts/Pop3Account.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "base/ActivityLog.h"

@@ -3,6 +3,7 @@
 // the running copy by a second start, and what the check did is read from
 // the copy's activity log window.
 #include "accounts/AccountList.h"
+#include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "protocols/HeaderDate.h"
 #include "schedule/Schedule.h"
@@ -98,11 +99,11 @@ class CheckProgramTest : public testing::Test
         for (const CAccountSpec& spec : specs)
             accounts.AddTail(MakeAccount(spec));
         const std::string key = profile.SettingsKey();
-        ASSERT_TRUE(SaveAccounts(accounts, HKEY_CURRENT_USER, (key + "\\Accounts").c_str()));
         CSchedule schedule;
         schedule.CheckOnStart = checkOnStart;
         auto settings = OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true);
         ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(SaveAccounts(accounts, *settings));
         ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
         WriteDword(*settings, "LogOnlyErrors", logLevel);
         WriteDword(*settings, "SocketTimeoutSecs", 10);

@@ -1,4 +1,4 @@
-#include "accounts/MailAccount.h"
+#include "accounts/Pop3Account.h"
 
 #include "base/ActivityLog.h"
 #include "protocols/MessageException.h"
@@ -27,19 +27,19 @@ void AbandonLogin(CPop3Session* session, const char* reason)
 
 } // namespace
 
-BOOL CPop3Account::Initialise()
+int CPop3Account::Initialise()
 {
     return StartWinSock(g_activityLog);
 }
 
-BOOL CPop3Account::Shutdown()
+int CPop3Account::Shutdown()
 {
     Disconnect();
     StopWinSock();
-    return TRUE;
+    return 1;
 }
 
-CMailbox* CPop3Account::OpenMailbox(HWND owner, BOOL localCheck)
+CMailbox* CPop3Account::OpenMailbox(OwnerWindow owner, int localCheck)
 {
     Disconnect();
     return OpenMailboxForCommand(owner, localCheck);
@@ -48,7 +48,7 @@ CMailbox* CPop3Account::OpenMailbox(HWND owner, BOOL localCheck)
 // A held session is handed out untested: a server that dropped it shows up as
 // an exception of the command's first exchange, which breaks the session, and
 // a broken one is not handed out again.
-CMailbox* CPop3Account::OpenMailboxForCommand(HWND owner, int flag)
+CMailbox* CPop3Account::OpenMailboxForCommand(OwnerWindow owner, int flag)
 {
     if (session != nullptr && !session->IsBroken())
         return session;

@@ -1,5 +1,6 @@
 // A POP3 account's mailbox session: logging in, holding the session and
 // dropping it, against scripted servers on loopback.
+#include "accounts/Pop3Account.h"
 #include "accounts/MailAccount.h"
 
 #include "base/ActivityLog.h"
@@ -28,7 +29,7 @@ class Pop3AccountTest : public testing::Test
   protected:
     void SetUp() override
     {
-        ASSERT_EQ(account.Initialise(), TRUE);
+        ASSERT_EQ(account.Initialise(), 1);
         std::strcpy(account.MailServer, "127.0.0.1");
         std::strcpy(account.Profile, "alice");
         std::strcpy(account.MailPassword, "secret");
@@ -111,12 +112,12 @@ TEST_F(Pop3AccountTest, CheckEndsTheHeldSessionAndLogsInAfresh)
     CScriptedServer later(dialogue.serverChunks, Ending::Record);
     account.StayLoggedOn = 1;
     UseServer(earlier);
-    ASSERT_NE(account.OpenMailbox(nullptr, FALSE), nullptr);
+    ASSERT_NE(account.OpenMailbox(nullptr, 0), nullptr);
     account.CloseMailbox();
     ASSERT_NE(account.session, nullptr);
 
     UseServer(later);
-    CMailbox* opened = account.OpenMailbox(nullptr, FALSE);
+    CMailbox* opened = account.OpenMailbox(nullptr, 0);
 
     EXPECT_EQ(earlier.Received(), dialogue.clientText);
     ASSERT_NE(opened, nullptr);
@@ -142,7 +143,7 @@ TEST_P(CloseMailboxTest, LogsOutUnlessStayingLoggedOn)
     CScriptedServer server(dialogue.serverChunks, Ending::Record);
     UseServer(server);
     account.StayLoggedOn = GetParam().stayLoggedOn;
-    ASSERT_NE(account.OpenMailbox(nullptr, FALSE), nullptr);
+    ASSERT_NE(account.OpenMailbox(nullptr, 0), nullptr);
 
     account.CloseMailbox();
 
@@ -150,7 +151,7 @@ TEST_P(CloseMailboxTest, LogsOutUnlessStayingLoggedOn)
     account.Shutdown();
     EXPECT_EQ(account.session, nullptr);
     EXPECT_EQ(server.Received(), dialogue.clientText);
-    ASSERT_EQ(account.Initialise(), TRUE);
+    ASSERT_EQ(account.Initialise(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CloseMailboxTest,
@@ -168,7 +169,7 @@ TEST_F(Pop3AccountTest, DestructionLogsOut)
         std::strcpy(held.MailServer, "127.0.0.1");
         std::strcpy(held.Profile, "alice");
         std::strcpy(held.MailPassword, "secret");
-        ASSERT_NE(held.OpenMailbox(nullptr, FALSE), nullptr);
+        ASSERT_NE(held.OpenMailbox(nullptr, 0), nullptr);
     }
     EXPECT_EQ(server.Received(), dialogue.clientText);
 }
@@ -186,7 +187,7 @@ TEST_F(Pop3AccountTest, WrongPasswordIsLoggedWithTheTrafficAtTroubleshooting)
     CScriptedServer server(dialogue.serverChunks, Ending::Record);
     UseServer(server);
 
-    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+    EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
 
     EXPECT_EQ(account.session, nullptr);
     EXPECT_EQ(server.Received(), dialogue.clientText);
@@ -204,7 +205,7 @@ TEST_F(Pop3AccountTest, TrafficIsLoggedOnlyAtTroubleshooting)
         const CDialogue dialogue(Joined({kLogin, kQuit}));
         CScriptedServer server(dialogue.serverChunks, Ending::Record);
         UseServer(server);
-        ASSERT_NE(account.OpenMailbox(nullptr, FALSE), nullptr);
+        ASSERT_NE(account.OpenMailbox(nullptr, 0), nullptr);
         EXPECT_EQ(account.session->logTraffic, level == LogTroubleshooting ? 1 : 0) << level;
         account.Disconnect();
     }
@@ -213,7 +214,7 @@ TEST_F(Pop3AccountTest, TrafficIsLoggedOnlyAtTroubleshooting)
 TEST_F(Pop3AccountTest, RefusedConnectionIsLoggedAndLeavesNoSession)
 {
     account.Port = UnusedLoopbackPort();
-    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+    EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
     EXPECT_EQ(account.session, nullptr);
     EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{"Call to connect failed: Server 127.0.0.1."});
 }
@@ -225,7 +226,7 @@ TEST_F(Pop3AccountTest, UnknownHostIsLoggedWithItsName)
     if (std::getenv("QUORBINET_PRIVATE_RESOLVER") == nullptr)
         GTEST_SKIP() << "QUORBINET_PRIVATE_RESOLVER is not set";
     std::strcpy(account.MailServer, "no-such-host.invalid");
-    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+    EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
     EXPECT_EQ(LogLinesNewestFirst(),
               std::vector<std::string>{"Unable to connect to server no-such-host.invalid."});
 }
@@ -233,9 +234,9 @@ TEST_F(Pop3AccountTest, UnknownHostIsLoggedWithItsName)
 TEST_F(Pop3AccountTest, InitialiseAndShutdownStartAndStopTheSocketsLibrary)
 {
     const int users = WinSockUserCount();
-    EXPECT_EQ(account.Initialise(), TRUE);
+    EXPECT_EQ(account.Initialise(), 1);
     EXPECT_EQ(WinSockUserCount(), users + 1);
-    EXPECT_EQ(account.Shutdown(), TRUE);
+    EXPECT_EQ(account.Shutdown(), 1);
     EXPECT_EQ(WinSockUserCount(), users);
 }
 } // namespace
