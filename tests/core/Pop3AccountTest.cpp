@@ -95,7 +95,7 @@ TEST_F(Pop3AccountTest, ServerThatNeverGreetsGetsNoQuit)
     CScriptedServer silent({""}, Ending::Record);
     UseServer(silent);
 
-    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+    EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
 
     EXPECT_EQ(account.session, nullptr);
     EXPECT_EQ(LogLinesNewestFirst(),
