@@ -121,7 +121,7 @@ void CPop3Session::SendPassword(const char* password)
     const CTrafficLogPause pause(*this);
     SendFormatted("PASS %s", password);
     if (pause.WasLogging())
-        g_activityLog.Add("PASS ****\r\n");
+        g_activityLog.Add("PASS ****");
 }
 
 // C: QUIT   S: +OK dewey POP3 server signing off
