@@ -124,7 +124,7 @@ void CheckByClock(HWND window, std::time_t now)
         return;
     CItemList selection;
     if (g_schedule.CollectDue(now, selection, g_accounts))
-        RunCheckOfSelection(window, selection);
+        RunCheck(window, selection, FALSE);
     else
         CheckStayLoggedOnMapi(window);
 }

@@ -24,9 +24,9 @@ void CheckOnStartup(HWND window);
 
 // At the first tick of timer 1 in a minute, when it falls in the minute's
 // first seconds (timer 1 may step over the second 0), unless suspended:
-// the accounts of the schedule's entries due in that minute (all accounts
-// when they name none), or else a quiet check of the MAPI accounts that stay
-// logged on.
+// the accounts of the schedule's entries due in that minute, each once (all
+// accounts when one of them checks all), or else a quiet check of the MAPI
+// accounts that stay logged on.
 void CheckByClock(HWND window, std::time_t now);
 
 #endif

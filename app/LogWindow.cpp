@@ -57,6 +57,7 @@ void FillLogText(HWND dialog)
     catch (const std::bad_alloc&)
     {
         // Only the window goes without the lines; the log keeps them.
+        SetWindowTextA(LogText(dialog), "");
     }
 }
 
@@ -174,6 +175,12 @@ class CLogWindowView : public CActivityLogView
     {
         BringToTop(g_logWindow);
         InsertAtTop(g_logWindow, entry);
+    }
+
+    void ShowAllLines() override
+    {
+        BringToTop(g_logWindow);
+        FillLogText(g_logWindow);
     }
 
     void Open() override { ShowLogWindow(nullptr); }

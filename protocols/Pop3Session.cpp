@@ -85,7 +85,7 @@ void CPop3Session::SendPassword(const char* password)
     const CTrafficLogPause pause(*this);
     SendFormatted("PASS %s", password);
     if (pause.WasLogging())
-        logSink.Add("PASS ****\r\n");
+        logSink.Add("PASS ****");
 }
 
 // C: QUIT   S: +OK dewey POP3 server signing off

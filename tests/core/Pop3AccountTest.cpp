@@ -193,7 +193,7 @@ TEST_F(Pop3AccountTest, WrongPasswordIsLoggedWithTheTrafficAtTroubleshooting)
     EXPECT_EQ(server.Received(), dialogue.clientText);
     EXPECT_EQ(LogLinesNewestFirst(),
               (std::vector<std::string>{"+OK bye", "QUIT", "POP3 Login Error", "-ERR invalid password",
-                                        "PASS ****\r\n", "+OK", "USER alice", "+OK POP3 server ready"}));
+                                        "PASS ****", "+OK", "USER alice", "+OK POP3 server ready"}));
     EXPECT_EQ(g_activityLog.errorFlag, 1);
 }
 

@@ -83,7 +83,7 @@ TEST_F(Pop3ServerTest, WrongPasswordIsRefusedAndLoggedMasked)
     const std::vector<std::string> lines = LogLinesNewestFirst();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_FALSE(IsPositiveReply(lines[0].c_str())) << lines[0];
-    EXPECT_EQ(lines[1], "PASS ****\r\n");
+    EXPECT_EQ(lines[1], "PASS ****");
     EXPECT_TRUE(IsPositiveReply(lines[2].c_str())) << lines[2];
     EXPECT_EQ(lines[3], "USER pop3-refused");
     EXPECT_TRUE(IsPositiveReply(lines[4].c_str())) << lines[4];

@@ -75,7 +75,7 @@ TEST_F(LoginTest, LogsTheTrafficWithThePasswordMasked)
     pop3.Login();
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
     EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"+OK POP3 server ready", "USER alice", "+OK", "PASS ****\r\n",
+              (std::vector<std::string>{"+OK POP3 server ready", "USER alice", "+OK", "PASS ****",
                                         "+OK maildrop ready", "QUIT", "+OK bye"}));
     EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{});
 }
@@ -104,7 +104,7 @@ const RefusedLoginCase refusedLoginCases[] = {
       "C: PASS secret",     "S: -ERR invalid password",
       "C: QUIT",            "S: +OK bye"},
      Ending::Record,
-     {"-ERR invalid password", "PASS ****\r\n", "+OK", "USER alice", "+OK POP3 server ready"}},
+     {"-ERR invalid password", "PASS ****", "+OK", "USER alice", "+OK POP3 server ready"}},
     {"UnknownUserIsNotSentThePassword",
      {"S: +OK POP3 server ready",
       "C: USER alice",      "S: -ERR no such user",

@@ -10,12 +10,12 @@ namespace
 const char kSettingsRoot[] = "Software\\Velmarine\\Quorbinet 2.0";
 constexpr DWORD kPollMs = 20;
 
-std::string ProgramPath()
+std::string ProgramPath(const char* program)
 {
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, sizeof path);
     PathRemoveFileSpecA(path);
-    return std::string(path) + "\\Quorbinet.exe";
+    return std::string(path) + "\\" + program;
 }
 
 // Polls find until it yields a window or the time runs out.
@@ -80,9 +80,9 @@ std::string CTestProfile::SettingsKey() const
     return std::string(kSettingsRoot) + "\\" + name;
 }
 
-CProgramRun::CProgramRun(const std::string& arguments)
+CProgramRun::CProgramRun(const std::string& arguments, const char* program)
 {
-    std::string commandLine = "\"" + ProgramPath() + "\" " + arguments;
+    std::string commandLine = "\"" + ProgramPath(program) + "\" " + arguments;
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
     STARTUPINFOA startup = {};

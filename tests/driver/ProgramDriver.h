@@ -29,11 +29,12 @@ class CTestProfile
     std::string name;
 };
 
-// One start of Quorbinet.exe, found beside the test program.
+// One start of Quorbinet.exe, or of another program found beside the test
+// program; it is ended, should it still run, when the run goes.
 class CProgramRun
 {
   public:
-    explicit CProgramRun(const std::string& arguments);
+    explicit CProgramRun(const std::string& arguments, const char* program = "Quorbinet.exe");
     ~CProgramRun();
     CProgramRun(const CProgramRun&) = delete;
     CProgramRun& operator=(const CProgramRun&) = delete;

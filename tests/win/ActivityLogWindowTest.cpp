@@ -169,6 +169,36 @@ TEST_F(ActivityLogWindowTest, NewLineGoesToTheTopOfTheOpenWindow)
     EXPECT_TRUE(EqualRect(&before, &after));
 }
 
+// A long check with the window open must not grow its text without end.
+TEST_F(ActivityLogWindowTest, TheOpenWindowKeepsToTheLogsBoundWhenOlderLinesAreDropped)
+{
+    for (std::uint32_t number = 1; number <= kMaxLogLines; ++number)
+        g_activityLog.Add(("line " + std::to_string(number)).c_str());
+    ShowLogWindow(GetDesktopWindow());
+    ASSERT_NE(ActivityLogWindow(), nullptr);
+
+    g_activityLog.Add("one too many");
+    PumpMessages();
+
+    std::string expected;
+    std::size_t lines = 0;
+    char line[kLogLineSize];
+    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next, ++lines)
+    {
+        FormatLogLine(*entry, line);
+        expected += line;
+    }
+    EXPECT_EQ(lines, kLogLinesAfterDrop);
+    EXPECT_NE(expected.find("] Older lines were dropped"), std::string::npos);
+    // The text is longer than the driver's WindowText reads.
+    HWND text = Control(IDC_LOG_TEXT);
+    std::string shown(static_cast<std::size_t>(GetWindowTextLengthA(text)) + 1, '\0');
+    shown.resize(static_cast<std::size_t>(GetWindowTextA(text, &shown[0], static_cast<int>(shown.size()))));
+    EXPECT_TRUE(shown == expected) << "the window shows " << shown.size() << " characters, the log "
+                                   << expected.size();
+    EXPECT_TRUE(IsTopmost(ActivityLogWindow()));
+}
+
 TEST_F(ActivityLogWindowTest, ClearEmptiesTheWindowAndTheLogAndEndsTheErrorState)
 {
     g_activityLog.AddError("failed");
