@@ -14,10 +14,8 @@ namespace
 
 BOOL RunCheck(HWND window, CItemList& accounts, BOOL quiet)
 {
-    StopClock();
-    const BOOL success = CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet);
-    StartClock();
-    return success;
+    const CBusyScope busy;
+    return CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet);
 }
 
 // An empty selection stands for all accounts.
@@ -94,7 +92,7 @@ void CheckOnStartup(HWND window)
 
 void CheckByClock(HWND window, std::time_t now)
 {
-    if (g_dispatch.suspended || !IsMinuteBoundary(now))
+    if (g_dispatch.suspended || g_dispatch.busy != 0 || !IsMinuteBoundary(now))
         return;
     CItemList selection;
     if (g_schedule.CollectDue(now, selection, g_accounts))

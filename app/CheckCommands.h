@@ -23,7 +23,8 @@ void CheckMenuAccount(HWND window, unsigned position);
 void CheckOnStartup(HWND window);
 
 // At the first tick of timer 1 in a minute, when it falls in the minute's
-// first seconds (timer 1 may step over the second 0), unless suspended:
+// first seconds (timer 1 may step over the second 0), unless suspended or
+// busy (a tick can still arrive inside a check or a modal dialog):
 // the accounts of the schedule's entries due in that minute (all accounts
 // when they name none), or else a quiet check of the MAPI accounts that stay
 // logged on.

@@ -2,7 +2,6 @@
 
 #include "accounts/SecretStore.h"
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "base/ActivityLog.h"
 #include "resources/resource.h"
 #include "settings/Registry.h"
@@ -23,12 +22,17 @@ constexpr WORD kImageResources[kTrayImageCount] = {
 
 constexpr std::uint32_t kStoredSilver = 0xFFFFFFFF;
 
+const CTrayProgramView* g_programView = nullptr;
+
 CTrayConditions CurrentConditions()
 {
     CTrayConditions conditions;
-    conditions.suspended = g_dispatch.suspended != FALSE;
     conditions.errorFlag = g_activityLog.errorFlag != 0;
-    conditions.mailboxLabel = g_start.mailboxLabel;
+    if (g_programView != nullptr)
+    {
+        conditions.suspended = g_programView->IsSuspended();
+        conditions.mailboxLabel = g_programView->MailboxLabel();
+    }
     return conditions;
 }
 
@@ -57,6 +61,11 @@ void AccountSubkeyName(std::uint32_t index, char (&name)[24])
 }
 
 } // namespace
+
+void SetTrayProgramView(const CTrayProgramView* view)
+{
+    g_programView = view;
+}
 
 void CTrayIcon::LoadIconImages()
 {

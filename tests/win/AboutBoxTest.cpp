@@ -1,6 +1,7 @@
 #include "app/AboutBox.h"
 #include "app/Application.h"
 #include "resources/resource.h"
+#include "tests/win/HelpRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,18 @@ std::string ControlText(HWND page, int control)
     return text;
 }
 
+// The About sheet of this process once its page is filled, or false.
+bool FilledAboutPage(HWND& sheet, HWND& page)
+{
+    sheet = FindWindowA("#32770", "Quorbinet");
+    DWORD owner = 0;
+    GetWindowThreadProcessId(sheet, &owner);
+    if (sheet == nullptr || owner != GetCurrentProcessId())
+        return false;
+    page = PropSheet_GetCurrentPageHwnd(sheet);
+    return page != nullptr && ControlText(page, IDC_ABOUT_OS_VERSION) != "OSVERSION";
+}
+
 } // namespace
 
 // The sheet is modal: a second thread reads the page as a user would and
@@ -57,13 +70,9 @@ TEST(AboutBoxTest, ShowsTheVersionResourceAndTheWindowsVersion)
             for (int tries = 0; tries < 500 && !read; ++tries)
             {
                 Sleep(20);
-                HWND sheet = FindWindowA("#32770", "Quorbinet");
-                DWORD owner = 0;
-                GetWindowThreadProcessId(sheet, &owner);
-                if (sheet == nullptr || owner != GetCurrentProcessId())
-                    continue;
-                HWND page = PropSheet_GetCurrentPageHwnd(sheet);
-                if (page == nullptr || ControlText(page, IDC_ABOUT_OS_VERSION) == "OSVERSION")
+                HWND sheet = nullptr;
+                HWND page = nullptr;
+                if (!FilledAboutPage(sheet, page))
                     continue;
                 company = ControlText(page, IDC_ABOUT_COMPANY);
                 version = ControlText(page, IDC_ABOUT_VERSION);
@@ -79,4 +88,35 @@ TEST(AboutBoxTest, ShowsTheVersionResourceAndTheWindowsVersion)
     EXPECT_EQ(company, "Velmarine, Inc.");
     EXPECT_EQ(version, QUORBINET_TEST_VERSION);
     EXPECT_EQ(windows, WindowsVersionText(GetVersion()));
+}
+
+// The sheet's Help and the page's button each open their own topic.
+TEST(AboutBoxTest, SheetHelpAndTheMakerButtonOpenTheirTopics)
+{
+    g_instance = GetModuleHandleA(nullptr);
+    CHelpRecorder help;
+    std::atomic<bool> pressed{false};
+    std::thread user(
+        [&]
+        {
+            for (int tries = 0; tries < 500 && !pressed; ++tries)
+            {
+                Sleep(20);
+                HWND sheet = nullptr;
+                HWND page = nullptr;
+                if (!FilledAboutPage(sheet, page))
+                    continue;
+                PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+                PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_ABOUT_MAKER, BN_CLICKED), 0);
+                PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+                pressed = true;
+            }
+        });
+    ShowAboutBox(nullptr);
+    user.join();
+    ASSERT_TRUE(pressed);
+    ASSERT_EQ(help.calls.size(), 2u);
+    EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(help.calls[0].topic, 7u);
+    EXPECT_EQ(help.calls[1].topic, 15u);
 }

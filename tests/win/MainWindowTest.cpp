@@ -1,5 +1,6 @@
 // The main window in process: its start-up, commands, timers and shutdown.
 #include "app/MainWindow.h"
+#include "accounts/AccountList.h"
 #include "accounts/DialComponent.h"
 #include "app/Application.h"
 #include "base/ActivityLog.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 namespace
@@ -26,6 +28,29 @@ class MainWindowTest : public MainWindowFixture
     {
         MSG message;
         return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+    }
+};
+
+// Suspending and the shutdown call Shutdown on every account.
+class CAccountFailingShutdown : public CPop3Account
+{
+  public:
+    BOOL Shutdown() override { throw std::bad_alloc(); }
+};
+
+class MainWindowFailureTest : public MainWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        g_accounts.AddTail(static_cast<CListItem*>(new CAccountFailingShutdown));
+    }
+
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        DeleteAccounts(g_accounts);
     }
 };
 
@@ -60,10 +85,28 @@ TEST_F(MainWindowTest, ExitStopsTheClockAndEndsTheLoop)
 
 TEST_F(MainWindowTest, OptionsRestartsTheClockAfterwards)
 {
-    ASSERT_TRUE(TimerWasRunning(kClockTimer));
     Command(IDM_OPTIONS);
     EXPECT_FALSE(g_dispatch.optionsOpen);
     EXPECT_TRUE(TimerWasRunning(kClockTimer));
+}
+
+TEST_F(MainWindowFailureTest, CommandThatThrowsIsLoggedAndTheWindowGoesOn)
+{
+    Command(IDM_SUSPEND);
+    EXPECT_EQ(NewestLine(), "Out of memory error");
+    Command(IDM_SUSPEND);
+    EXPECT_EQ(NewestLine(), "Quorbinet un-suspended.");
+    EXPECT_FALSE(g_dispatch.suspended);
+}
+
+TEST_F(MainWindowFailureTest, ExitEndsTheLoopEvenWhenTheShutdownThrows)
+{
+    DrainMessages();
+    Command(IDM_EXIT);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(NewestLine(), "Out of memory error");
+    EXPECT_TRUE(g_dispatch.exiting);
+    EXPECT_TRUE(QuitPosted());
 }
 
 TEST_F(MainWindowTest, TrayCallbackSetsTheCurrentIconAndTheHoldTimer)
