@@ -12,11 +12,8 @@
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
 #include "resources/resource.h"
-#include "schedule/Schedule.h"
 #include "settings/GlobalSettings.h"
 #include "tray/IconList.h"
-
-#include <string>
 
 CDispatchState g_dispatch;
 
@@ -41,11 +38,6 @@ class CProgramState : public CTrayProgramView
 
 const CProgramState g_programState;
 
-std::string IconsKeyPath()
-{
-    return std::string(g_start.settingsKey) + "\\Icons";
-}
-
 void CreateDefaultIconWhenNone()
 {
     if (g_icons.GetCount() == 0)
@@ -67,8 +59,6 @@ void OnCreate(HWND window)
     SetWaitCursor(TRUE);
     LoadAccountList();
     LoadGlobalSettings();
-    LoadSchedule();
-    LoadIcons(HKEY_CURRENT_USER, IconsKeyPath().c_str());
     g_activityLog.Add("Quorbinet started.");
     CreateDefaultIconWhenNone();
     InitialiseAccounts(g_accounts);

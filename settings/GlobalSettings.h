@@ -26,8 +26,8 @@ extern CGlobalSettings g_settings;
 
 #ifdef _WIN32
 // Read once at start-up; written whenever an options page or the log window
-// applies a change. The schedule, notification and icon subtrees are their
-// owners' to read and write.
+// applies a change. Both also delegate the schedule, notification and icon
+// subtrees to their owners.
 void LoadGlobalSettings();
 void SaveGlobalSettings();
 #endif

@@ -1,10 +1,13 @@
 #include "settings/GlobalSettings.h"
 
 #include "app/Application.h"
+#include "schedule/Schedule.h"
 #include "settings/Registry.h"
+#include "tray/IconList.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -38,6 +41,11 @@ void ReadSocketTimeout(HKEY key)
         g_settings.SocketTimeoutSecs = seconds;
 }
 
+std::string IconsPath()
+{
+    return std::string(g_start.settingsKey) + "\\Icons";
+}
+
 } // namespace
 
 void LoadGlobalSettings()
@@ -59,6 +67,8 @@ void LoadGlobalSettings()
     ReadDword(key, "LockMailboxSetup", g_settings.LockMailboxSetup);
     ReadDword(key, "DisableExitAndSuspend", g_settings.DisableExitAndSuspend);
     RegCloseKey(key);
+    LoadSchedule();
+    LoadIcons(HKEY_CURRENT_USER, IconsPath().c_str());
 }
 
 // LockMailboxSetup and DisableExitAndSuspend belong to the administrator and
@@ -82,4 +92,5 @@ void SaveGlobalSettings()
     WriteDword(key, "UseVintrel", g_settings.UseVintrel);
     WriteDword(key, "SocketTimeoutSecs", g_settings.SocketTimeoutSecs);
     RegCloseKey(key);
+    SaveIcons(HKEY_CURRENT_USER, IconsPath().c_str());
 }

@@ -55,35 +55,44 @@ bool FilledAboutPage(HWND& sheet, HWND& page)
     return page != nullptr && ControlText(page, IDC_ABOUT_OS_VERSION) != "OSVERSION";
 }
 
-} // namespace
-
-// The sheet is modal: a second thread reads the page as a user would and
-// closes it.
-TEST(AboutBoxTest, ShowsTheVersionResourceAndTheWindowsVersion)
+// The sheet is modal: a second thread acts on the filled page as a user
+// would, then closes the sheet. False when the page was never filled.
+template <typename Act> bool ShowAboutBoxFor(Act act)
 {
     g_instance = GetModuleHandleA(nullptr);
-    std::atomic<bool> read{false};
-    std::string company, version, windows;
-    std::thread reader(
+    std::atomic<bool> acted{false};
+    std::thread user(
         [&]
         {
-            for (int tries = 0; tries < 500 && !read; ++tries)
+            for (int tries = 0; tries < 500 && !acted; ++tries)
             {
                 Sleep(20);
                 HWND sheet = nullptr;
                 HWND page = nullptr;
                 if (!FilledAboutPage(sheet, page))
                     continue;
-                company = ControlText(page, IDC_ABOUT_COMPANY);
-                version = ControlText(page, IDC_ABOUT_VERSION);
-                windows = ControlText(page, IDC_ABOUT_OS_VERSION);
-                read = true;
+                act(sheet, page);
+                acted = true;
                 PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
             }
         });
     ShowAboutBox(nullptr);
-    reader.join();
-    ASSERT_TRUE(read);
+    user.join();
+    return acted;
+}
+
+} // namespace
+
+TEST(AboutBoxTest, ShowsTheVersionResourceAndTheWindowsVersion)
+{
+    std::string company, version, windows;
+    ASSERT_TRUE(ShowAboutBoxFor(
+        [&](HWND, HWND page)
+        {
+            company = ControlText(page, IDC_ABOUT_COMPANY);
+            version = ControlText(page, IDC_ABOUT_VERSION);
+            windows = ControlText(page, IDC_ABOUT_OS_VERSION);
+        }));
     // The test program carries the program's own resources, its version among them.
     EXPECT_EQ(company, "Velmarine, Inc.");
     EXPECT_EQ(version, QUORBINET_TEST_VERSION);
@@ -93,28 +102,13 @@ TEST(AboutBoxTest, ShowsTheVersionResourceAndTheWindowsVersion)
 // The sheet's Help and the page's button each open their own topic.
 TEST(AboutBoxTest, SheetHelpAndTheMakerButtonOpenTheirTopics)
 {
-    g_instance = GetModuleHandleA(nullptr);
     CHelpRecorder help;
-    std::atomic<bool> pressed{false};
-    std::thread user(
-        [&]
+    ASSERT_TRUE(ShowAboutBoxFor(
+        [](HWND sheet, HWND page)
         {
-            for (int tries = 0; tries < 500 && !pressed; ++tries)
-            {
-                Sleep(20);
-                HWND sheet = nullptr;
-                HWND page = nullptr;
-                if (!FilledAboutPage(sheet, page))
-                    continue;
-                PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
-                PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_ABOUT_MAKER, BN_CLICKED), 0);
-                PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
-                pressed = true;
-            }
-        });
-    ShowAboutBox(nullptr);
-    user.join();
-    ASSERT_TRUE(pressed);
+            PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+            PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_ABOUT_MAKER, BN_CLICKED), 0);
+        }));
     ASSERT_EQ(help.calls.size(), 2u);
     EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HELP_CONTEXT));
     EXPECT_EQ(help.calls[0].topic, 7u);
