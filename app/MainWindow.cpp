@@ -38,6 +38,10 @@ class CProgramState : public CTrayProgramView
 
 const CProgramState g_programState;
 
+// Set when the start-up sequence has run to its end. One that failed may
+// have loaded only part of the accounts: saving them would lose the rest.
+bool g_startedUp = false;
+
 void CreateDefaultIconWhenNone()
 {
     if (g_icons.GetCount() == 0)
@@ -54,6 +58,7 @@ void ShowIcons(HWND window)
 void OnCreate(HWND window)
 {
     g_mainWindow = window;
+    g_startedUp = false;
     AttachLogWindow();
     SetTrayProgramView(&g_programState);
     SetWaitCursor(TRUE);
@@ -66,6 +71,7 @@ void OnCreate(HWND window)
     CheckOnStartup(window);
     StartClock();
     SetWaitCursor(FALSE);
+    g_startedUp = true;
 }
 
 // However the shutdown ends, the message loop ends after it: without its
@@ -90,7 +96,8 @@ void OnDestroy(HWND window)
     CloseHelp(window);
     RemoveAllFromTray(window);
     ShutdownAccounts(g_accounts);
-    SaveAccountList();
+    if (g_startedUp)
+        SaveAccountList();
     DeleteAccounts(g_accounts);
 }
 

@@ -6,6 +6,7 @@
 #include "base/ActivityLog.h"
 #include "resources/resource.h"
 #include "tests/win/MainWindowFixture.h"
+#include "tray/IconList.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,26 @@ class CAccountFailingShutdown : public CPop3Account
   public:
     BOOL Shutdown() override { throw std::bad_alloc(); }
 };
+
+// The start-up calls Initialise on every account.
+class CAccountFailingInitialise : public CPop3Account
+{
+  public:
+    BOOL Initialise() override { throw std::bad_alloc(); }
+};
+
+// Whether an account list was saved in the profile: it writes the Count.
+bool AccountsCounted(const std::string& settingsKey)
+{
+    HKEY accounts = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, (settingsKey + "\\Accounts").c_str(), 0, KEY_READ, &accounts) !=
+        ERROR_SUCCESS)
+        return false;
+    const bool counted =
+        RegQueryValueExA(accounts, "Count", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(accounts);
+    return counted;
+}
 
 class MainWindowFailureTest : public MainWindowTest
 {
@@ -107,6 +128,31 @@ TEST_F(MainWindowFailureTest, ExitEndsTheLoopEvenWhenTheShutdownThrows)
     EXPECT_EQ(NewestLine(), "Out of memory error");
     EXPECT_TRUE(g_dispatch.exiting);
     EXPECT_TRUE(QuitPosted());
+}
+
+// What a start-up that failed had loaded may be only part of the accounts.
+// Windows sends a window whose creation failed WM_DESTROY, which runs the
+// shutdown; Wine sends only WM_NCDESTROY.
+TEST(MainWindowStartUpTest, StartUpThatThrowsFailsTheWindowAndSavesNoAccounts)
+{
+    CCurrentTestProfile profile("FailedStartUp");
+    g_dispatch = CDispatchState{};
+    g_activityLog.Clear();
+    g_instance = GetModuleHandleA(nullptr);
+    RegisterMainWindowClass(g_instance); // fails harmlessly when already registered
+    g_accounts.AddTail(static_cast<CListItem*>(new CAccountFailingInitialise));
+
+    HWND window = CreateMainWindow(g_instance, g_start.windowTitle);
+
+    EXPECT_EQ(window, nullptr);
+    EXPECT_STREQ(g_activityLog.Newest()->text, "Out of memory error");
+    EXPECT_FALSE(AccountsCounted(profile.SettingsKey()));
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        ;
+    DeleteAccounts(g_accounts);
+    DeleteAllIcons();
+    g_mainWindow = nullptr;
 }
 
 TEST_F(MainWindowTest, TrayCallbackSetsTheCurrentIconAndTheHoldTimer)
