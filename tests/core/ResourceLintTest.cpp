@@ -133,17 +133,16 @@ class ResourceLintFaultTest : public testing::TestWithParam<CFaultCase>
 };
 
 // Every file of the program's source folders with one of the extensions.
+// Those are the folders with a CMakeLists.txt of their own, which a build
+// folder inside the tree has not.
 std::vector<fs::path> ProgramFiles(const fs::path& root, const std::set<std::string>& extensions)
 {
-    static const std::set<std::string> notProgram = {"tests", "bench", "scripts",
-                                                     "cmake", "docs",  "resources"};
+    static const std::set<std::string> notProgram = {"tests", "bench", "resources"};
     std::vector<fs::path> files;
     for (const fs::directory_entry& folder : fs::directory_iterator(root))
     {
-        const std::string name = folder.path().filename().string();
-        // A build folder inside the tree holds a CMakeCache.txt.
-        if (!folder.is_directory() || name[0] == '.' || notProgram.count(name) != 0 ||
-            fs::exists(folder.path() / "CMakeCache.txt"))
+        if (!folder.is_directory() || notProgram.count(folder.path().filename().string()) != 0 ||
+            !fs::exists(folder.path() / "CMakeLists.txt"))
             continue;
         for (const fs::directory_entry& file : fs::recursive_directory_iterator(folder.path()))
         {
