@@ -41,10 +41,8 @@ BOOL Check(HWND window, CItemList& accounts, BOOL quiet)
 
 BOOL RunCheck(HWND window, CItemList& accounts, BOOL quiet)
 {
-    StopClock();
-    const BOOL success = Check(window, accounts, quiet);
-    StartClock();
-    return success;
+    const CBusyScope busy;
+    return Check(window, accounts, quiet);
 }
 
 // An empty selection stands for all accounts.
@@ -120,7 +118,7 @@ void CheckOnStartup(HWND window)
 
 void CheckByClock(HWND window, std::time_t now)
 {
-    if (g_dispatch.suspended || !IsMinuteBoundary(now))
+    if (g_dispatch.suspended || g_dispatch.busy != 0 || !IsMinuteBoundary(now))
         return;
     CItemList selection;
     if (g_schedule.CollectDue(now, selection, g_accounts))

@@ -1,9 +1,9 @@
 #include "app/LogWindow.h"
 
 #include "app/Application.h"
-#include "app/ContextHelp.h"
 #include "app/ProfileSettings.h"
 #include "base/ActivityLog.h"
+#include "base/WindowProc.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 
@@ -102,9 +102,6 @@ void OnCommand(HWND dialog, UINT command)
     case IDCANCEL:
         OnClose(dialog);
         break;
-    case IDC_LOG_HELP:
-        ShowHelpTopic(dialog, kLogHelpTopic);
-        break;
     case IDC_LOG_CLEAR:
         OnClear(dialog);
         break;
@@ -134,12 +131,6 @@ INT_PTR CALLBACK LogDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         return TRUE;
     case WM_DESTROY:
         OnDestroy();
-        return TRUE;
-    case WM_HELP:
-        ShowControlHelp(*reinterpret_cast<const HELPINFO*>(lParam));
-        return TRUE;
-    case WM_CONTEXTMENU:
-        ShowControlHelpMenu(reinterpret_cast<HWND>(wParam));
         return TRUE;
     default:
         return FALSE;
@@ -221,8 +212,8 @@ void ShowLogWindow(HWND parent)
         BringToTop(g_logWindow);
         return;
     }
-    g_logWindow =
-        CreateDialogParamA(g_instance, MAKEINTRESOURCEA(IDD_ACTIVITY_LOG), parent, LogDialogProc, 0);
+    g_logWindow = CreateDialogParamA(g_instance, MAKEINTRESOURCEA(IDD_ACTIVITY_LOG), parent,
+                                     GuardedDialogProc<LogDialogProc, kLogHelpTopic>, 0);
     if (g_logWindow != nullptr)
         PlaceBesideTaskbar(g_logWindow);
 }

@@ -59,6 +59,26 @@ struct CTrayConditions
     const char* mailboxLabel = "";
 };
 
+#ifdef _WIN32
+// The message the icons send their owner: wParam the icon id, lParam the
+// mouse message.
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 1;
+
+// What the icons show of the program around them. The program hands over its
+// own when it starts; until then the icons show a running program without a
+// mailbox label.
+class CTrayProgramView
+{
+  public:
+    virtual ~CTrayProgramView() = default;
+    virtual bool IsSuspended() const = 0;
+    virtual const char* MailboxLabel() const = 0;
+};
+
+// view must outlive its use; null goes back to the plain running program.
+void SetTrayProgramView(const CTrayProgramView* view);
+#endif
+
 constexpr unsigned kIconNameSize = 30;
 constexpr unsigned kIconTipSize = 100;
 constexpr unsigned kIconPasswordSize = 30;

@@ -1,7 +1,6 @@
 #include "tray/TrayIcon.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "base/ActivityLog.h"
 #include "resources/resource.h"
 #include "tray/PasswordPrompt.h"
@@ -16,16 +15,26 @@ constexpr WORD kImageResources[kTrayImageCount] = {
     IDI_MAIL_ERROR,  IDI_MAIL_CHECKING, IDI_MAIL_SUSPENDED,
 };
 
+const CTrayProgramView* g_programView = nullptr;
+
 CTrayConditions CurrentConditions()
 {
     CTrayConditions conditions;
-    conditions.suspended = g_dispatch.suspended != FALSE;
     conditions.errorFlag = g_activityLog.errorFlag != 0;
-    conditions.mailboxLabel = g_start.mailboxLabel;
+    if (g_programView != nullptr)
+    {
+        conditions.suspended = g_programView->IsSuspended();
+        conditions.mailboxLabel = g_programView->MailboxLabel();
+    }
     return conditions;
 }
 
 } // namespace
+
+void SetTrayProgramView(const CTrayProgramView* view)
+{
+    g_programView = view;
+}
 
 void CTrayIcon::LoadIconImages()
 {
