@@ -6,12 +6,16 @@
 #include "accounts/MailAccount.h"
 #include "settings/ItemList.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include <cstdint>
+
+class CSettingsKey;
 
 // The process's accounts, owned by the list.
 extern CItemList g_accounts;
+
+// A new account of kind 1, 2 or 3 with every default; null for any other kind
+// and when memory runs out (the caller tells the two apart by the kind).
+CMailAccount* CreateAccount(std::int32_t kind);
 
 // The account at index, or null past the end.
 CMailAccount* AccountAt(const CItemList& accounts, std::uint32_t index);
@@ -30,26 +34,25 @@ void SortAccountsByDialEntry(CItemList& accounts);
 // of accounts that stays logged on.
 void CollectStayLoggedOnMapi(const CItemList& accounts, CItemList& mapiAccounts);
 
-#ifdef _WIN32
-// Appends the accounts stored under path (created when missing) to accounts.
-// When the accounts there are incomplete because a save was interrupted, the
-// complete set that save had written beside them is loaded instead.
-void LoadAccounts(CItemList& accounts, HKEY root, const char* path);
-
-// Replaces the accounts stored under path by those of the list, numbered
-// "Account0" on, with Count. An interruption at any point leaves either the
-// accounts stored before or the new ones loadable in full; stopAfterSteps
-// stops the save after that many steps as an interruption would (for tests).
-// Nonzero when the save ran to its end.
-BOOL SaveAccounts(const CItemList& accounts, HKEY root, const char* path, unsigned stopAfterSteps = ~0u);
-
-// The same for g_accounts and the Accounts subkey of the settings key.
-void LoadAccountList();
-void SaveAccountList();
-
 // Initialise or Shutdown on every account of the list, in its order.
 void InitialiseAccounts(const CItemList& accounts);
 void ShutdownAccounts(const CItemList& accounts);
-#endif
+
+// Appends the accounts of the set "Accounts" below settings, Count and the
+// subkeys "Account0" on, to accounts. A stored account whose kind is not one
+// of the three, or not a number, is reported in the log and kept as stored by
+// every later save; so is the whole set when its Count is not a number, or is
+// one above the largest signed number (0xFFFFFFFF among them).
+void LoadAccounts(CItemList& accounts, CSettingsKey& settings);
+// Replaces the stored accounts by those of the list, numbered in their order
+// around the stored ones kept. An interruption at any point leaves the
+// accounts stored before or the new ones loadable in full. True when the new
+// ones are stored.
+bool SaveAccounts(const CItemList& accounts, CSettingsKey& settings);
+
+// LoadAccounts and SaveAccounts for g_accounts, in the registry's settings
+// key at settingsKey below the current user's root; in the Windows build.
+void LoadAccountList(const char* settingsKey);
+void SaveAccountList(const char* settingsKey);
 
 #endif

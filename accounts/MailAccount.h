@@ -1,21 +1,18 @@
-// The mail accounts: the fields every account has, its dial-up settings, the
-// three kinds and the table of mail programs that accounts are set up from.
-//
-// The fields, their defaults and the kinds are portable; the operations that
-// take a window or a registry key exist in the Windows build only.
+// The part of a mail account that every kind shares: its fields, its dial-up
+// settings and the virtual operations that every kind answers; and the table
+// of mail programs that accounts are set up from. The kinds are in
+// Pop3Account.h, ImapAccount.h and MapiAccount.h.
 #ifndef QUORBINET_ACCOUNTS_MAILACCOUNT_H
 #define QUORBINET_ACCOUNTS_MAILACCOUNT_H
 
+#include "accounts/SecretStore.h"
+#include "base/OwnerWindow.h"
 #include "settings/ItemList.h"
 
 #include <cstdint>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 class CMailbox;
-class CPop3Session;
+class CSettingsKey;
 
 // The values of MailSystemType.
 enum MailSystemKind : std::int32_t
@@ -66,7 +63,8 @@ struct CDialSettings
 };
 
 // An account of one of the three kinds; only the kinds are created. Passwords
-// are held in clear in memory and only stored protected.
+// are held in clear in memory and only stored protected. Results are nonzero
+// for success and 0 for failure; owner owns what an operation shows.
 //
 // Operations that this build does not carry out yet report failure (0 or
 // null) and change nothing: EditProperties, Initialise, Shutdown,
@@ -79,37 +77,29 @@ class CMailAccount : public CListItem
     CMailAccount& operator=(const CMailAccount&) = delete;
     ~CMailAccount() override = default;
 
-#ifdef _WIN32
     // Names the account after its vendor ("Eudora Mail Account", "Unknown Mail
     // Account"); nonzero when the user confirmed.
-    virtual BOOL SetUpNew(HWND owner);
+    virtual int SetUpNew(OwnerWindow owner);
     // Nonzero when the user pressed OK.
-    virtual BOOL EditProperties(HWND owner);
-    // Read and write the account's values in the subkey subKey of parent,
-    // created when missing. Zero, the account untouched, when the subkey
-    // cannot be opened.
-    virtual BOOL Load(HKEY parent, const char* subKey);
-    virtual BOOL Save(HKEY parent, const char* subKey);
-    // Starts the mail program, or brings a running copy forward, and then
-    // stamps LastInbox; a program that cannot be started is logged as an
-    // error and leaves LastInbox as it was.
-    virtual void RunMailProgram();
-    virtual BOOL Initialise();
-    virtual BOOL Shutdown();
-    virtual CMailbox* OpenMailbox(HWND owner, BOOL localCheck);
-    virtual CMailbox* OpenMailboxForCommand(HWND owner, int flag);
+    virtual int EditProperties(OwnerWindow owner);
+    // Read the account's values from its key, a missing value keeping the
+    // field as it is, and write them into it; Save gives 0 when a value could
+    // not be written.
+    virtual void Load(const CSettingsKey& key);
+    virtual int Save(CSettingsKey& key);
+    virtual int Initialise();
+    virtual int Shutdown();
+    virtual CMailbox* OpenMailbox(OwnerWindow owner, int localCheck);
+    virtual CMailbox* OpenMailboxForCommand(OwnerWindow owner, int flag);
     virtual void CloseMailbox();
     virtual void Disconnect();
-    virtual BOOL SendMail(HWND owner, const char* recipients, const char* subject, const char* body,
-                          BOOL quiet);
-#endif
+    virtual int SendMail(OwnerWindow owner, const char* recipients, const char* subject, const char* body,
+                         int quiet);
     virtual CDialSettings* GetDialSettings();
-#ifdef _WIN32
-    virtual BOOL GetConnectionState(BOOL* usesDialUp, BOOL* connected);
-    virtual BOOL Dial(BOOL* connected, BOOL* dialledHere, BOOL singleTry);
+    virtual int GetConnectionState(int* usesDialUp, int* connected);
+    virtual int Dial(int* connected, int* dialledHere, int singleTry);
     virtual void HangUp();
-    virtual BOOL EnsureConnected(HWND owner, const char* caption);
-#endif
+    virtual int EnsureConnected(OwnerWindow owner, const char* caption);
 
     // Sets DialOption and ConnectionType with it: 0 for a LAN connection, 1
     // for every option that involves dial-up.
@@ -135,108 +125,18 @@ class CMailAccount : public CListItem
   protected:
     explicit CMailAccount(std::int32_t kind) : MailSystemType(kind) {}
 
-#ifdef _WIN32
   private:
-    // The values only the kind stores, in the account's open subkey.
-    virtual void LoadKindValues(HKEY key) = 0;
-    virtual void SaveKindValues(HKEY key) = 0;
+    // The values only the kind stores, in the account's key.
+    virtual void LoadKindValues(const CSettingsKey& key) = 0;
+    // False when a value could not be written.
+    virtual bool SaveKindValues(CSettingsKey& key) = 0;
 
-    void LoadCommonValues(HKEY key);
-    void SaveCommonValues(HKEY key);
-    void LoadDialSettings(HKEY key);
-    void SaveDialSettings(HKEY key);
-#endif
+    void LoadCommonValues(const CSettingsKey& key);
+    bool SaveCommonValues(CSettingsKey& key);
+    void LoadDialSettings(const CSettingsKey& key);
+    bool SaveDialSettings(CSettingsKey& key);
+
+    CUnreadableSecrets unreadableSecrets;
 };
-
-// The sending side and the server port of the POP3 and IMAP kinds.
-class CServerSettings
-{
-  public:
-    explicit CServerSettings(std::int32_t defaultPort) : Port(defaultPort) {}
-
-    char MailSendServer[100] = {};
-    // The sender's address for "MAIL FROM" and the "From:" line.
-    char EMailAddress[100] = {};
-    // The sender's display name for the "From:" line.
-    char FriendlyUserName[100] = {};
-    std::int32_t Port;
-    std::int32_t SMTPPort = 25;
-
-#ifdef _WIN32
-  protected:
-    void LoadServerValues(HKEY key);
-    void SaveServerValues(HKEY key) const;
-#endif
-};
-
-// Logged on while it holds a session. OpenMailboxForCommand logs in when it
-// holds none and otherwise hands out the held one untested; CloseMailbox
-// keeps it with StayLoggedOn, Disconnect always drops it. Dropping it sends
-// QUIT, which carries out the deletions asked for in it.
-//
-// A POP3 session shows the messages that were there when it logged in and
-// never those that arrive later, so OpenMailbox, the check's, always logs in
-// afresh: a held session serves only the commands between two checks.
-class CPop3Account : public CMailAccount, public CServerSettings
-{
-  public:
-    CPop3Account() : CMailAccount(MailSystemPop3), CServerSettings(110) {}
-    ~CPop3Account() override;
-
-#ifdef _WIN32
-    // Start and stop the sockets library; Shutdown disconnects first.
-    BOOL Initialise() override;
-    BOOL Shutdown() override;
-    // The arguments are ignored. A failed login is logged with the
-    // exception's text and gives null.
-    CMailbox* OpenMailbox(HWND owner, BOOL localCheck) override;
-    CMailbox* OpenMailboxForCommand(HWND owner, int flag) override;
-    void CloseMailbox() override;
-    void Disconnect() override;
-#endif
-
-    // Owned; null while logged off.
-    CPop3Session* session = nullptr;
-
-#ifdef _WIN32
-  private:
-    void LoadKindValues(HKEY key) override;
-    void SaveKindValues(HKEY key) override;
-#endif
-};
-
-class CImapAccount : public CMailAccount, public CServerSettings
-{
-  public:
-    CImapAccount() : CMailAccount(MailSystemImap), CServerSettings(143) {}
-
-#ifdef _WIN32
-  private:
-    void LoadKindValues(HKEY key) override;
-    void SaveKindValues(HKEY key) override;
-#endif
-};
-
-class CMapiAccount : public CMailAccount
-{
-  public:
-    CMapiAccount() : CMailAccount(MailSystemMapi) { StayLoggedOn = 1; }
-
-    // Log on with forced download of new mail for each check.
-    std::uint32_t ForceMAPIDownload = 1;
-    char MapiDLL[260] = "MAPI32.DLL";
-    // While logging on, press the connect button of a "Sign In" window.
-    std::uint32_t ClickMSNConnect = 0;
-
-#ifdef _WIN32
-  private:
-    void LoadKindValues(HKEY key) override;
-    void SaveKindValues(HKEY key) override;
-#endif
-};
-
-// A new account of kind 1, 2 or 3 with every default; null for any other kind
-// and when memory runs out (the caller tells the two apart by the kind).
-CMailAccount* CreateAccount(std::int32_t kind);
 
 #endif

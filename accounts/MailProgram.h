@@ -1,9 +1,16 @@
-// Starting the user's own mail program, or bringing a running copy of it to
-// the front. CMailAccount::RunMailProgram is built on these.
+// Starting the user's own mail program of an account, or bringing a running
+// copy of it to the front.
 #ifndef QUORBINET_ACCOUNTS_MAILPROGRAM_H
 #define QUORBINET_ACCOUNTS_MAILPROGRAM_H
 
 #include <windows.h>
+
+class CMailAccount;
+
+// Starts the account's mail program, or brings a running copy forward, and
+// then stamps LastInbox; a program that cannot be started is logged as an
+// error and leaves LastInbox as it was.
+void RunMailProgram(CMailAccount& account);
 
 // Restores every top-level window whose title is not empty and contains text
 // (letter case counts) when it is minimised, and makes it the foreground

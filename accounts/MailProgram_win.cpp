@@ -94,17 +94,17 @@ BOOL RestoreWindowWithTitle(const char* text)
 // LastInbox makes every message received before it count as seen, so it is
 // stamped only when the program was started or found running: a program that
 // could not be started leaves the waiting mail new, and says why in the log.
-void CMailAccount::RunMailProgram()
+void RunMailProgram(CMailAccount& account)
 {
-    if (MailPath[0] == '\0')
+    if (account.MailPath[0] == '\0')
     {
         char line[sizeof CLogEntry::text];
-        std::snprintf(line, sizeof line, "No Mail program set for %s", Name);
+        std::snprintf(line, sizeof line, "No Mail program set for %s", account.Name);
         g_activityLog.Add(line);
         return;
     }
-    const bool running = MailVendor == kOutlookVendor && RestoreWindowWithTitle(kOutlookTitle);
-    if (!running && !StartMailProgram(*this))
+    const bool running = account.MailVendor == kOutlookVendor && RestoreWindowWithTitle(kOutlookTitle);
+    if (!running && !StartMailProgram(account))
         return;
-    FormatLocalNow(LastInbox, sizeof LastInbox);
+    FormatLocalNow(account.LastInbox, sizeof account.LastInbox);
 }

@@ -1,8 +1,9 @@
 #include "app/AboutBox.h"
 
 #include "app/Application.h"
-#include "app/ContextHelp.h"
 #include "app/WindowHelpers.h"
+#include "base/Help.h"
+#include "base/WindowProc.h"
 #include "resources/resource.h"
 
 #include <commctrl.h>
@@ -98,9 +99,6 @@ INT_PTR OnNotify(HWND page, const NMHDR& notification)
 {
     switch (notification.code)
     {
-    case PSN_HELP:
-        ShowHelpTopic(page, kAboutHelpTopic);
-        return TRUE;
     case PSN_SETACTIVE:
         SetWindowLongPtrA(page, DWLP_MSGRESULT, 0);
         return TRUE;
@@ -125,12 +123,6 @@ INT_PTR CALLBACK AboutPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
         if (LOWORD(wParam) != IDC_ABOUT_MAKER)
             return FALSE;
         ShowHelpTopic(page, kMakerHelpTopic);
-        return TRUE;
-    case WM_HELP:
-        ShowControlHelp(*reinterpret_cast<const HELPINFO*>(lParam));
-        return TRUE;
-    case WM_CONTEXTMENU:
-        ShowControlHelpMenu(reinterpret_cast<HWND>(wParam));
         return TRUE;
     default:
         return FALSE;
@@ -162,7 +154,7 @@ void ShowAboutBox(HWND owner)
     page.hInstance = g_instance;
     page.pszTemplate = "ABOUTBOX";
     page.pszIcon = MAKEINTRESOURCEA(IDI_PROGRAM_SMALL);
-    page.pfnDlgProc = AboutPageProc;
+    page.pfnDlgProc = GuardedDialogProc<AboutPageProc, kAboutHelpTopic>;
 
     PROPSHEETHEADERA sheet = {};
     sheet.dwSize = sizeof sheet;

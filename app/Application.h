@@ -16,7 +16,5 @@ extern CStartParameters g_start;
 
 // Caption of the program's message boxes.
 constexpr const char kProgramCaption[] = "Quorbinet";
-// The help file every dialog refers to.
-constexpr const char kHelpFile[] = "Quorbinet.HLP";
 
 #endif

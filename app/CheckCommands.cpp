@@ -12,12 +12,37 @@
 namespace
 {
 
+// A check as the icons show it: the checking image on the icons of the
+// account being checked, the counts rebuilt when the check ends.
+class CIconsOfCheck : public CCheckObserver
+{
+  public:
+    explicit CIconsOfCheck(HWND mainWindow) : owner(mainWindow) {}
+
+    void AccountChecking(const char* account) override { ShowCheckingForAccount(owner, account); }
+    void AccountChecked(const char* account) override { UpdateForAccount(owner, account); }
+    void CheckEnded(const CMessageList& messages) override
+    {
+        std::int32_t newCount = 0;
+        std::int32_t unreadCount = 0;
+        CountNewAndUnread(messages, newCount, unreadCount, g_icons);
+        UpdateAll(owner);
+    }
+
+  private:
+    HWND owner;
+};
+
+BOOL Check(HWND window, CItemList& accounts, BOOL quiet)
+{
+    CIconsOfCheck icons(window);
+    return CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet, icons);
+}
+
 BOOL RunCheck(HWND window, CItemList& accounts, BOOL quiet)
 {
-    StopClock();
-    const BOOL success = CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet);
-    StartClock();
-    return success;
+    const CBusyScope busy;
+    return Check(window, accounts, quiet);
 }
 
 // An empty selection stands for all accounts.
@@ -87,18 +112,17 @@ void CheckMenuAccount(HWND window, unsigned position)
 
 void CheckOnStartup(HWND window)
 {
-    if (g_schedule.CheckOnStart &&
-        CheckAccounts(&g_accounts, &g_messages, &g_dispatch.firstCheck, window, FALSE))
+    if (g_schedule.CheckOnStart && Check(window, g_accounts, FALSE))
         g_activityLog.Add("Check on startup.");
 }
 
 void CheckByClock(HWND window, std::time_t now)
 {
-    if (g_dispatch.suspended || !IsMinuteBoundary(now))
+    if (g_dispatch.suspended || g_dispatch.busy != 0 || !IsMinuteBoundary(now))
         return;
     CItemList selection;
     if (g_schedule.CollectDue(now, selection, g_accounts))
-        RunCheckOfSelection(window, selection);
+        RunCheck(window, selection, FALSE);
     else
         CheckStayLoggedOnMapi(window);
 }

@@ -23,10 +23,11 @@ void CheckMenuAccount(HWND window, unsigned position);
 void CheckOnStartup(HWND window);
 
 // At the first tick of timer 1 in a minute, when it falls in the minute's
-// first seconds (timer 1 may step over the second 0), unless suspended:
-// the accounts of the schedule's entries due in that minute (all accounts
-// when they name none), or else a quiet check of the MAPI accounts that stay
-// logged on.
+// first seconds (timer 1 may step over the second 0), unless suspended or
+// busy (a tick can still arrive inside a check or a modal dialog): the
+// accounts of the schedule's entries due in that minute, each once (all
+// accounts when one of them checks all), or else a quiet check of the MAPI
+// accounts that stay logged on.
 void CheckByClock(HWND window, std::time_t now);
 
 #endif

@@ -1,9 +1,9 @@
 #include "app/LogWindow.h"
 
 #include "app/Application.h"
-#include "app/ContextHelp.h"
 #include "app/ProfileSettings.h"
 #include "base/ActivityLog.h"
+#include "base/WindowProc.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 
@@ -57,6 +57,7 @@ void FillLogText(HWND dialog)
     catch (const std::bad_alloc&)
     {
         // Only the window goes without the lines; the log keeps them.
+        SetWindowTextA(LogText(dialog), "");
     }
 }
 
@@ -101,9 +102,6 @@ void OnCommand(HWND dialog, UINT command)
     case IDCANCEL:
         OnClose(dialog);
         break;
-    case IDC_LOG_HELP:
-        ShowHelpTopic(dialog, kLogHelpTopic);
-        break;
     case IDC_LOG_CLEAR:
         OnClear(dialog);
         break;
@@ -133,12 +131,6 @@ INT_PTR CALLBACK LogDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         return TRUE;
     case WM_DESTROY:
         OnDestroy();
-        return TRUE;
-    case WM_HELP:
-        ShowControlHelp(*reinterpret_cast<const HELPINFO*>(lParam));
-        return TRUE;
-    case WM_CONTEXTMENU:
-        ShowControlHelpMenu(reinterpret_cast<HWND>(wParam));
         return TRUE;
     default:
         return FALSE;
@@ -174,6 +166,12 @@ class CLogWindowView : public CActivityLogView
     {
         BringToTop(g_logWindow);
         InsertAtTop(g_logWindow, entry);
+    }
+
+    void ShowAllLines() override
+    {
+        BringToTop(g_logWindow);
+        FillLogText(g_logWindow);
     }
 
     void Open() override { ShowLogWindow(nullptr); }
@@ -214,8 +212,8 @@ void ShowLogWindow(HWND parent)
         BringToTop(g_logWindow);
         return;
     }
-    g_logWindow =
-        CreateDialogParamA(g_instance, MAKEINTRESOURCEA(IDD_ACTIVITY_LOG), parent, LogDialogProc, 0);
+    g_logWindow = CreateDialogParamA(g_instance, MAKEINTRESOURCEA(IDD_ACTIVITY_LOG), parent,
+                                     GuardedDialogProc<LogDialogProc, kLogHelpTopic>, 0);
     if (g_logWindow != nullptr)
         PlaceBesideTaskbar(g_logWindow);
 }

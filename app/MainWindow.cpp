@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "accounts/AccountList.h"
+#include "accounts/MailProgram.h"
 #include "app/AboutBox.h"
 #include "app/Application.h"
 #include "app/CheckCommands.h"
@@ -9,6 +10,8 @@
 #include "app/TrayMenu.h"
 #include "app/WindowHelpers.h"
 #include "base/ActivityLog.h"
+#include "base/Help.h"
+#include "base/WindowProc.h"
 #include "check/MessageList.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
@@ -21,6 +24,25 @@ namespace
 
 constexpr UINT kClockPeriodMs = 1000;
 constexpr UINT kHoldPeriodMs = 1000;
+
+void StartClock()
+{
+    SetTimer(g_mainWindow, kClockTimer, kClockPeriodMs, nullptr);
+}
+
+// What the icons show of the program.
+class CProgramState : public CTrayProgramView
+{
+  public:
+    bool IsSuspended() const override { return g_dispatch.suspended != FALSE; }
+    const char* MailboxLabel() const override { return g_start.mailboxLabel; }
+};
+
+const CProgramState g_programState;
+
+// Set when the start-up sequence has run to its end. One that failed may
+// have loaded only part of the accounts: saving them would lose the rest.
+bool g_startedUp = false;
 
 void CreateDefaultIconWhenNone()
 {
@@ -38,9 +60,11 @@ void ShowIcons(HWND window)
 void OnCreate(HWND window)
 {
     g_mainWindow = window;
+    g_startedUp = false;
     AttachLogWindow();
+    SetTrayProgramView(&g_programState);
     SetWaitCursor(TRUE);
-    LoadAccountList();
+    LoadAccountList(g_start.settingsKey);
     LoadProfileSettings();
     g_activityLog.Add("Quorbinet started.");
     CreateDefaultIconWhenNone();
@@ -49,18 +73,34 @@ void OnCreate(HWND window)
     CheckOnStartup(window);
     StartClock();
     SetWaitCursor(FALSE);
+    g_startedUp = true;
 }
+
+// However the shutdown ends, the message loop ends after it: without its
+// main window the process would wait for messages for ever.
+class CQuitWhenDone
+{
+  public:
+    CQuitWhenDone() = default;
+    CQuitWhenDone(const CQuitWhenDone&) = delete;
+    CQuitWhenDone& operator=(const CQuitWhenDone&) = delete;
+    ~CQuitWhenDone()
+    {
+        g_dispatch.exiting = TRUE;
+        PostQuitMessage(0);
+    }
+};
 
 void OnDestroy(HWND window)
 {
+    const CQuitWhenDone quit;
     KillTimer(window, kClockTimer);
-    WinHelpA(window, kHelpFile, HELP_QUIT, 0);
+    CloseHelp(window);
     RemoveAllFromTray(window);
     ShutdownAccounts(g_accounts);
-    SaveAccountList();
+    if (g_startedUp)
+        SaveAccountList(g_start.settingsKey);
     DeleteAccounts(g_accounts);
-    g_dispatch.exiting = TRUE;
-    PostQuitMessage(0);
 }
 
 void OnPaint(HWND window)
@@ -92,29 +132,32 @@ template <typename ShowDialog> void WithOptionsOpen(BOOL blocked, ShowDialog sho
     SetWaitCursor(TRUE);
     if (!g_dispatch.optionsOpen && !blocked)
     {
+        const CBusyScope busy;
         g_dispatch.optionsOpen = TRUE;
-        StopClock();
         show();
         g_dispatch.optionsOpen = FALSE;
-        StartClock();
     }
     SetWaitCursor(FALSE);
 }
 
 void ShowHelpTopics(HWND window)
 {
-    if (!WinHelpA(window, kHelpFile, HELP_FINDER, 0))
+    const CBusyScope busy;
+    if (!ShowHelpContents(window))
         MessageBoxA(GetFocus(), "Unable to activate help", kProgramCaption, MB_OK | MB_ICONERROR);
 }
 
+// The password prompt and the message box are modal, and the mail program
+// may take its time to start.
 void RunMailProgramOfCurrentIcon(HWND window)
 {
+    const CBusyScope busy;
     SetWaitCursor(TRUE);
     CTrayIcon* icon = FindById(g_dispatch.currentIcon);
     if (icon != nullptr && icon->ConfirmRunCompose(window))
     {
         if (CMailAccount* account = icon->GetDefaultAccount(g_accounts))
-            account->RunMailProgram();
+            RunMailProgram(*account);
         else
             MessageBoxA(window, "No default account set for this icon", kProgramCaption,
                         MB_OK | MB_ICONERROR);
@@ -152,9 +195,9 @@ bool OnCommand(HWND window, UINT command)
         CheckNow(window);
         return true;
     default:
-        if (command < IDM_CHECK_ACCOUNT_FIRST)
+        if (command < kCheckAccountCommandBase)
             return false;
-        CheckMenuAccount(window, command - IDM_CHECK_ACCOUNT_FIRST);
+        CheckMenuAccount(window, command - kCheckAccountCommandBase);
         return true;
     }
 }
@@ -292,7 +335,7 @@ ATOM RegisterMainWindowClass(HINSTANCE instance)
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.lpfnWndProc = GuardedWindowProc<MainWindowProc>;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIL_NORMAL));
     windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(IDI_PROGRAM_SMALL));
@@ -308,12 +351,14 @@ HWND CreateMainWindow(HINSTANCE instance, const char* title)
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
 }
 
-void StopClock()
+CBusyScope::CBusyScope()
 {
-    KillTimer(g_mainWindow, kClockTimer);
+    if (g_dispatch.busy++ == 0)
+        restartsClock = KillTimer(g_mainWindow, kClockTimer) != FALSE;
 }
 
-void StartClock()
+CBusyScope::~CBusyScope()
 {
-    SetTimer(g_mainWindow, kClockTimer, kClockPeriodMs, nullptr);
+    if (--g_dispatch.busy == 0 && restartsClock && !g_dispatch.exiting)
+        StartClock();
 }

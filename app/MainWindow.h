@@ -5,12 +5,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <ctime>
 
 constexpr char kMainWindowClass[] = "Quorbinet";
 
-// Messages of the main window.
-constexpr UINT WM_TRAY_NOTIFY = WM_USER + 1; // wParam the icon id, lParam the mouse message
+// Messages of the main window, besides the icons' WM_TRAY_NOTIFY (tray/).
 constexpr UINT WM_UPDATE_ICONS = WM_USER + 3;
 
 // Timers of the main window.
@@ -28,6 +28,9 @@ struct CDispatchState
     BOOL envelopeShown = FALSE;
     BOOL firstCheck = TRUE; // handed to every check, which clears it
     BOOL exiting = FALSE;   // the main window is being destroyed
+    // How many busy scopes are open inside each other; while any is, the
+    // clock starts no check.
+    std::uint32_t busy = 0;
     // The minute, counted from the epoch, whose schedule the clock last
     // evaluated; -1 before the first.
     std::time_t clockMinute = -1;
@@ -41,9 +44,21 @@ ATOM RegisterMainWindowClass(HINSTANCE instance);
 // Creates the main window, which runs the start-up sequence before it returns.
 HWND CreateMainWindow(HINSTANCE instance, const char* title);
 
-// Timer 1 is stopped around every check and modal dialog, so that the clock
-// cannot start a second check while a dialog pumps messages.
-void StopClock();
-void StartClock();
+// Held around every check and every modal dialog or message box: these pump
+// messages of their own, and the clock must not start a check inside them.
+// While one lives, timer 1 is stopped and g_dispatch.busy counts it. Scopes
+// nest: the clock runs again when the outermost ends, if it ran when that one
+// began and the program is not exiting.
+class CBusyScope
+{
+  public:
+    CBusyScope();
+    ~CBusyScope();
+    CBusyScope(const CBusyScope&) = delete;
+    CBusyScope& operator=(const CBusyScope&) = delete;
+
+  private:
+    bool restartsClock = false;
+};
 
 #endif

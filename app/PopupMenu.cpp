@@ -14,7 +14,7 @@ void AddCheckNowSubmenu(HMENU popup, const std::vector<std::string>& accounts)
     AppendMenuA(submenu, MF_STRING, IDM_CHECK_NOW, "&All Accounts");
     AppendMenuA(submenu, MF_SEPARATOR, 0, nullptr);
     for (std::size_t n = 0; n < accounts.size(); ++n)
-        AppendMenuA(submenu, MF_STRING, IDM_CHECK_ACCOUNT_FIRST + n, accounts[n].c_str());
+        AppendMenuA(submenu, MF_STRING, kCheckAccountCommandBase + n, accounts[n].c_str());
 
     MENUITEMINFOA item = {};
     item.cbSize = sizeof item;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The commands of the "&Check Now" submenu, made when the menu opens: this
+// plus the account's position in it.
+constexpr UINT kCheckAccountCommandBase = 50000;
+
 // What the tray menu shows at the moment it opens.
 struct CTrayMenuState
 {

@@ -2,13 +2,10 @@
 
 #include "accounts/AccountList.h"
 #include "app/MainWindow.h"
-#include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tray/IconList.h"
-
-#include <new>
 
 namespace
 {
@@ -57,16 +54,7 @@ void ShowTrayMenu(HWND owner, std::uint32_t iconId)
     GetCursorPos(&cursor);
     const CTrayIcon* icon = FindById(iconId);
     const UINT defaultCommand = icon != nullptr ? icon->GetMouseCommand(false, false) : IDM_RUN_MAIL_PROGRAM;
-    CTrayMenuState state;
-    try
-    {
-        state = TrayMenuStateFor(icon);
-    }
-    catch (const std::bad_alloc&)
-    {
-        g_activityLog.AddError("Out of memory error");
-        return;
-    }
+    const CTrayMenuState state = TrayMenuStateFor(icon);
     ShowPopupMenu(owner, POPUP_CONTEXT_MENU, defaultCommand, cursor.x, cursor.y,
                   TPM_RIGHTALIGN | TPM_RIGHTBUTTON, &state);
 }

@@ -30,6 +30,13 @@ struct CLogEntry
     CLogEntry* next; // the next older entry
 };
 
+// The most lines the log holds. A line that would pass the bound drops the
+// oldest lines, down to kLogLinesAfterDrop, the oldest of which then says that
+// older lines were dropped; so the log and its window stay bounded however
+// much a long check writes.
+constexpr std::uint32_t kMaxLogLines = 5000;
+constexpr std::uint32_t kLogLinesAfterDrop = kMaxLogLines - kMaxLogLines / 10;
+
 // Room for one line of the window: the stamp, the longest text and the line end.
 constexpr unsigned kLogLineSize =
     sizeof "[YYYY/MM/DD HH:MM] " - 1 + sizeof CLogEntry::text - 1 + sizeof "\r\n";
@@ -46,6 +53,9 @@ class CActivityLogView
     virtual bool IsOpen() const = 0;
     // The window is open: bring it to the top and insert the line there.
     virtual void ShowLine(const CLogEntry& entry) = 0;
+    // The window is open and the log dropped its oldest lines: bring it to
+    // the top and show every line the log holds now.
+    virtual void ShowAllLines() = 0;
     // Open the window with no parent.
     virtual void Open() = 0;
 };
@@ -58,7 +68,8 @@ class CActivityLog : public CLogSink
     CActivityLog& operator=(const CActivityLog&) = delete;
     ~CActivityLog() override;
 
-    // An info line; dropped at the level "Errors Only".
+    // An info line; dropped at the level "Errors Only". Control characters
+    // of a text are kept as blanks, so that every entry is one line.
     void Add(const char* text) override;
     // An error line: sets the error flag and, with ShowEachError, opens the window.
     void AddError(const char* text) override;
@@ -66,15 +77,18 @@ class CActivityLog : public CLogSink
     void Clear();
 
     const CLogEntry* Newest() const { return first; }
+    std::uint32_t LineCount() const { return count; }
     void SetView(CActivityLogView* logView) { view = logView; }
 
     int errorFlag = 0;
 
   private:
     void AddEntry(const char* text, bool isError);
+    void DropOldestLines();
 
     const CLogOptions& options;
     CLogEntry* first = nullptr;
+    std::uint32_t count = 0;
     CActivityLogView* view = nullptr;
 };
 

@@ -11,13 +11,14 @@
 // Each case reports peak_rss_kb, the peak memory of the process so far: run
 // one case per process to read it as the case's own.
 #include "accounts/MailAccount.h"
+#include "accounts/Pop3Account.h"
+#include "base/ActivityLog.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"
 #include "protocols/Mailbox.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Session.h"
 #include "protocols/SocketException.h"
-#include "settings/GlobalSettings.h"
 #include "tests/core/TestMailServer.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +43,7 @@ namespace
 // for a steady figure, and at least two runs whatever the mailbox's size.
 constexpr long kMessagesPerBookkeepingCase = 1000000;
 constexpr long kMessagesPerServerCase = 20000;
+constexpr unsigned kSocketTimeoutSecs = 30;
 
 long Iterations(long messagesPerCase, long messageCount)
 {
@@ -78,7 +80,7 @@ class CMemoryMailbox : public CMailbox
         *size = 1400;
         return 1;
     }
-    int FetchText(int maxLines, const char* uid, char* text, int size) override { return 0; }
+    int FetchText(int maxLines, const char* uid, std::string& text, int size) override { return 0; }
     int DeleteMessage(const char* uid) override { return 0; }
 
   private:
@@ -144,7 +146,7 @@ void Pop3Check(benchmark::State& state, const CTestMailServer& server, bool agai
     MeasureChecks(state, again,
                   [&](CMessageList& messages)
                   {
-                      CPop3Session session;
+                      CPop3Session session(g_activityLog, kSocketTimeoutSecs);
                       try
                       {
                           session.Login(server.Host().c_str(), server.Pop3Port(), user.c_str(), password);
@@ -204,8 +206,7 @@ void RegisterBenchmarks(const CTestMailServer* server)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    g_settings.SocketTimeoutSecs = 30;
-    if (StartWinSock() != 1)
+    if (StartWinSock(g_activityLog) != 1)
         return 1;
     std::optional<CTestMailServer> server;
     if (std::getenv("QUORBINET_MAILSERVER") != nullptr)

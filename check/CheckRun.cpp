@@ -7,13 +7,13 @@
 #include "protocols/Mailbox.h"
 #include "protocols/MessageException.h"
 #include "protocols/SocketException.h"
-#include "tray/IconList.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -49,16 +49,16 @@ void NoteEarliest(CCheckProgress& check, const char* received)
         CopyText(check.earliestStamp, received, sizeof check.earliestStamp);
 }
 
-// The size comes from the server. A buffer of size + 1 bytes whose length
-// does not fit the int that FetchText takes is not asked for; a size the
-// allocation refuses leaves the record without text.
+// The size comes from the server, so it bounds the text but sizes nothing:
+// the record's buffer holds what was read. A size that is negative, or whose
+// size + 1 does not fit the int that FetchText takes, gets no text.
 void FetchRecordText(CMailbox& mailbox, CMessageInfo& record)
 {
-    if (record.size >= INT32_MAX)
+    if (record.size < 0 || record.size >= INT32_MAX)
         return;
-    char* text = record.AllocateText();
-    if (text != nullptr)
-        mailbox.FetchText(kCheckTextLines, record.uid, text, record.size + 1);
+    std::string text;
+    if (mailbox.FetchText(kCheckTextLines, record.uid, text, record.size + 1))
+        record.SetText(text);
 }
 
 // The record is owned here until the list has taken it, so that neither an
@@ -84,7 +84,8 @@ void CreateRecord(CMailbox& mailbox, const CMailAccount& account, const CHeader&
     record->state = StateOfNewRecord(record->received, account.LastInbox);
     try
     {
-        AddMessage(messages, record.get());
+        if (!AddMessage(messages, record.get()))
+            return;
     }
     catch (const std::bad_alloc&)
     {
@@ -125,10 +126,12 @@ void WalkHeaders(CMailbox& mailbox, const CMailAccount& account, CMessageList& m
     }
 }
 
-void EndReading(CCheckProgress& check, const char* reason)
+void EndReading(CMessageList& messages, const CMailAccount& account, CCheckProgress& check,
+                const char* reason)
 {
     g_activityLog.Add(reason);
     check.success = false;
+    RestoreAccountUnseen(messages, account.Name);
 }
 
 } // namespace
@@ -147,11 +150,11 @@ std::int32_t ReadMailbox(CMailbox& mailbox, const CMailAccount& account, CMessag
     }
     catch (const CSocketException& failure)
     {
-        EndReading(check, failure.message);
+        EndReading(messages, account, check, failure.message);
     }
     catch (const CMessageException& failure)
     {
-        EndReading(check, failure.message);
+        EndReading(messages, account, check, failure.message);
     }
     return newInAccount;
 }
@@ -169,7 +172,7 @@ void LogAccountNewCount(const CMessageList& messages, const CMailAccount& accoun
     g_activityLog.Add(line);
 }
 
-void PruneAndRecountWithoutNotifying(CMessageList& messages, CItemList& icons)
+void PruneWithoutNotifying(CMessageList& messages)
 {
     for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
     {
@@ -178,7 +181,4 @@ void PruneAndRecountWithoutNotifying(CMessageList& messages, CItemList& icons)
             message->state = MessageGone;
     }
     RemoveGone(messages);
-    std::int32_t newCount = 0;
-    std::int32_t unreadCount = 0;
-    CountNewAndUnread(messages, newCount, unreadCount, icons);
 }

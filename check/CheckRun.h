@@ -2,8 +2,9 @@
 // other, that brings the message list up to date with their mailboxes.
 //
 // Reading an opened mailbox into the message list is portable; CheckAccounts,
-// which dials, opens and closes the mailboxes and updates the icons, exists in
-// the Windows build only.
+// which dials, opens and closes the mailboxes, exists in the Windows build
+// only. What the user sees of a check (the icons) is the caller's: the check
+// tells it through a CCheckObserver.
 #ifndef QUORBINET_CHECK_CHECKRUN_H
 #define QUORBINET_CHECK_CHECKRUN_H
 
@@ -53,8 +54,9 @@ struct CCheckProgress
 //
 // A socket or protocol exception of the mailbox ends the reading: its text
 // goes to the activity log as an info line and the success flag is cleared.
-// The records met so far keep their new states and those not met stay
-// unseen. completed tells the two endings apart.
+// The records met so far keep their new states, those not met take back the
+// states they had before, so that nothing the reading did not reach counts as
+// gone. completed tells the two endings apart.
 std::int32_t ReadMailbox(CMailbox& mailbox, const CMailAccount& account, CMessageList& messages,
                          CCheckProgress& check, bool& completed);
 
@@ -63,17 +65,32 @@ std::int32_t ReadMailbox(CMailbox& mailbox, const CMailAccount& account, CMessag
 void LogAccountNewCount(const CMessageList& messages, const CMailAccount& account,
                         const CCheckProgress& check);
 
-// What the notification pass does to the list and the icons when it announces
-// nothing: records still unseen after the check are gone and removed, and
-// every icon's counts are rebuilt from those left.
-void PruneAndRecountWithoutNotifying(CMessageList& messages, CItemList& icons);
+// What the notification pass does to the list when it announces nothing:
+// records still unseen after the check are gone and removed.
+void PruneWithoutNotifying(CMessageList& messages);
+
+// What a check tells its caller while it runs, all on the calling thread.
+class CCheckObserver
+{
+  public:
+    virtual ~CCheckObserver() = default;
+    // The check of the account begins.
+    virtual void AccountChecking(const char* account) = 0;
+    // The check of the account is over and its counts may have changed; not
+    // told for an account whose reading failed half-way.
+    virtual void AccountChecked(const char* account) = 0;
+    // The check is over: the counts over the whole list are to be rebuilt,
+    // and everything shown of them brought up to date.
+    virtual void CheckEnded(const CMessageList& messages) = 0;
+};
 
 #ifdef _WIN32
 // Checks the accounts (null entries are skipped) in the order of their dial-up
 // entries, to which it sorts the list in place. Returns nonzero when every
 // account's check ran to its end; 0 at once, doing nothing, when either list
 // is missing. Clears *firstCheck when it ends. owner owns the dialogs it shows.
-BOOL CheckAccounts(CItemList* accounts, CMessageList* messages, BOOL* firstCheck, HWND owner, BOOL quiet);
+BOOL CheckAccounts(CItemList* accounts, CMessageList* messages, BOOL* firstCheck, HWND owner, BOOL quiet,
+                   CCheckObserver& observer);
 #endif
 
 #endif

@@ -5,7 +5,6 @@
 #include "accounts/MailAccount.h"
 #include "base/ActivityLog.h"
 #include "check/MessageList.h"
-#include "tray/IconList.h"
 
 #include <objbase.h>
 
@@ -34,6 +33,7 @@ struct CCheck
 {
     CMessageList& messages;
     HWND owner;
+    CCheckObserver& observer;
     CCheckProgress progress;
     CConnection connection;
 };
@@ -84,7 +84,7 @@ void TellDialComponentCheckStarts()
 void FailAccount(CMailAccount& account, CCheck& check)
 {
     check.progress.success = false;
-    UpdateForAccount(check.owner, account.Name);
+    check.observer.AccountChecked(account.Name);
 }
 
 // Brings up the connection the account needs: hangs up one that this check
@@ -108,7 +108,7 @@ bool PrepareConnection(CMailAccount& account, CCheck& check)
     {
         LogUnableToCheck(account.Name,
                          connection.stayedConnected ? kStayedConnectedReason : kOtherConnectionReason);
-        UpdateForAccount(check.owner, account.Name);
+        check.observer.AccountChecked(account.Name);
         return false;
     }
     if (!needsDial)
@@ -123,7 +123,7 @@ bool PrepareConnection(CMailAccount& account, CCheck& check)
 
 void CheckAccount(CMailAccount& account, CCheck& check)
 {
-    ShowCheckingForAccount(check.owner, account.Name);
+    check.observer.AccountChecking(account.Name);
     if (!check.progress.quiet)
     {
         LogCheckingFor(account.Name);
@@ -147,7 +147,7 @@ void CheckAccount(CMailAccount& account, CCheck& check)
         return;
     }
     LogAccountNewCount(check.messages, account, check.progress);
-    UpdateForAccount(check.owner, account.Name);
+    check.observer.AccountChecked(account.Name);
     account.CloseMailbox();
 }
 
@@ -169,7 +169,7 @@ void ReportTotal(const CMessageList& messages, const CCheckProgress& progress)
 {
     std::int32_t newCount = 0;
     std::int32_t unreadCount = 0;
-    CountNewAndUnread(messages, newCount, unreadCount, g_icons);
+    CountNewAndUnread(messages, newCount, unreadCount);
     if (!progress.success)
         return;
     if (!progress.quiet)
@@ -184,11 +184,12 @@ void ReportTotal(const CMessageList& messages, const CCheckProgress& progress)
 
 } // namespace
 
-BOOL CheckAccounts(CItemList* accounts, CMessageList* messages, BOOL* firstCheck, HWND owner, BOOL quiet)
+BOOL CheckAccounts(CItemList* accounts, CMessageList* messages, BOOL* firstCheck, HWND owner, BOOL quiet,
+                   CCheckObserver& observer)
 {
     if (accounts == nullptr || messages == nullptr)
         return FALSE;
-    CCheck check{*messages, owner, {}, {}};
+    CCheck check{*messages, owner, observer, {}, {}};
     check.progress.needsText = AnyRuleNeedsText();
     check.progress.quiet = quiet != FALSE;
     check.progress.firstCheck = firstCheck != nullptr && *firstCheck;
@@ -198,10 +199,10 @@ BOOL CheckAccounts(CItemList* accounts, CMessageList* messages, BOOL* firstCheck
         const CComForCheck com;
         TellDialComponentCheckStarts();
         CheckEveryAccount(*accounts, count, check);
-        PruneAndRecountWithoutNotifying(*messages, g_icons);
+        PruneWithoutNotifying(*messages);
     }
     ReportTotal(*messages, check.progress);
-    UpdateAll(owner);
+    observer.CheckEnded(*messages);
     if (firstCheck != nullptr)
         *firstCheck = FALSE;
     return check.progress.success ? TRUE : FALSE;

@@ -1,6 +1,7 @@
 #include "check/MessageIndex.h"
 
-#include <cassert>
+#include "base/Report.h"
+
 #include <functional>
 #include <utility>
 
@@ -14,8 +15,8 @@ std::size_t CMessageIndex::CKeyHash::operator()(const CKey& key) const
 
 CMessageIndex::CKey CMessageIndex::KeyOf(const CMessageInfo& message)
 {
-    assert(message.uid != nullptr);
-    return {message.account, message.uid};
+    // The list takes no record without a uid.
+    return {message.account, ReportIf(message.uid == nullptr) ? "" : message.uid};
 }
 
 CMessageIndex::CEntries::iterator CMessageIndex::EntryOf(const CMessageInfo* message)
@@ -43,7 +44,8 @@ void CMessageIndex::Exchange(const CMessageInfo* first, const CMessageInfo* seco
 {
     const auto firstEntry = EntryOf(first);
     const auto secondEntry = EntryOf(second);
-    assert(firstEntry != entries.end() && secondEntry != entries.end());
+    if (ReportIf(firstEntry == entries.end() || secondEntry == entries.end()))
+        return;
     std::swap(firstEntry->second.position, secondEntry->second.position);
 }
 

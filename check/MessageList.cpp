@@ -1,6 +1,7 @@
 #include "check/MessageList.h"
 
-#include <cassert>
+#include "base/Report.h"
+
 #include <cstring>
 
 CMessageList g_messages;
@@ -57,19 +58,27 @@ template <typename Predicate> void RemoveMessagesWhere(CMessageList& messages, P
 
 } // namespace
 
-void CMessageList::Add(CMessageInfo* message)
+CMessageList::~CMessageList()
 {
-    assert(message != nullptr && message->uid != nullptr);
+    for (std::uint32_t i = records.GetCount(); i-- > 0;)
+        delete MessageAt(records, i);
+}
+
+bool CMessageList::Add(CMessageInfo* message)
+{
+    if (ReportIf(message == nullptr || message->uid == nullptr))
+        return false;
     index.Add(message);
     try
     {
-        records.AddTail(static_cast<CListItem*>(message));
+        records.AddTail(message);
     }
     catch (...)
     {
         index.Remove(message);
         throw;
     }
+    return true;
 }
 
 void CMessageList::DeleteAt(std::uint32_t position)
@@ -84,19 +93,19 @@ void CMessageList::Exchange(std::uint32_t first, std::uint32_t second)
 {
     CMessageInfo* firstMessage = MessageAt(records, first);
     CMessageInfo* secondMessage = MessageAt(records, second);
-    records.SetAt(first, static_cast<CListItem*>(secondMessage));
-    records.SetAt(second, static_cast<CListItem*>(firstMessage));
+    records.SetAt(first, secondMessage);
+    records.SetAt(second, firstMessage);
     index.Exchange(firstMessage, secondMessage);
 }
 
-void AddMessage(CMessageList& messages, CMessageInfo* message)
+bool AddMessage(CMessageList& messages, CMessageInfo* message)
 {
-    messages.Add(message);
+    return messages.Add(message);
 }
 
 CMessageInfo* MessageAt(const CItemList& messages, std::uint32_t index)
 {
-    return static_cast<CMessageInfo*>(static_cast<CListItem*>(messages.GetAt(index)));
+    return static_cast<CMessageInfo*>(messages.GetAt(index));
 }
 
 std::int32_t StateOfNewRecord(const char* received, const char* lastInbox)
@@ -149,6 +158,16 @@ void MarkAccountUnseen(CMessageList& messages, const char* account)
             message->previousState = message->state;
             message->state = MessageUnseen;
         }
+    }
+}
+
+void RestoreAccountUnseen(CMessageList& messages, const char* account)
+{
+    for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
+    {
+        CMessageInfo* message = MessageAt(messages, i);
+        if (IsOfAccount(*message, account) && message->state == MessageUnseen)
+            message->state = message->previousState;
     }
 }
 

@@ -37,14 +37,16 @@ class CMessageList
     CMessageList() = default;
     CMessageList(const CMessageList&) = delete;
     CMessageList& operator=(const CMessageList&) = delete;
+    ~CMessageList();
 
     std::uint32_t GetCount() const { return records.GetCount(); }
     // The records, for the functions that only read them.
     operator const CItemList&() const { return records; }
 
-    // Appends the record and takes it over. Throws std::bad_alloc, the list
-    // unchanged and the record still the caller's.
-    void Add(CMessageInfo* message);
+    // Appends the record and takes it over. A record without a uid is
+    // refused: false, the record still the caller's. Throws std::bad_alloc,
+    // the list unchanged and the record still the caller's.
+    bool Add(CMessageInfo* message);
     CMessageInfo* Find(const char* account, const char* uid) const { return index.Find(account, uid); }
     // Removes the record at that position and deletes it.
     void DeleteAt(std::uint32_t position);
@@ -52,8 +54,8 @@ class CMessageList
     void Exchange(std::uint32_t first, std::uint32_t second);
 
   private:
-    // Declared first, so that the index is gone before the records are deleted.
-    CItemList records{true};
+    // The CMessageInfo pointers, which the list deletes itself.
+    CItemList records;
     CMessageIndex index;
 };
 
@@ -63,7 +65,7 @@ extern CMessageList g_messages;
 // Every item of the lists the functions below take is a CMessageInfo with its
 // uid set, added through AddMessage. Account names and uids are compared
 // exactly, letter case included; a record is identified by the pair.
-void AddMessage(CMessageList& messages, CMessageInfo* message);
+bool AddMessage(CMessageList& messages, CMessageInfo* message);
 CMessageInfo* MessageAt(const CItemList& messages, std::uint32_t index);
 
 // The state of a record that a check creates for a message met for the first
@@ -93,6 +95,10 @@ void CountForAccount(const CItemList& messages, const char* account, std::int32_
 // At the start of a check of the account: every record of it that is not
 // hidden saves its state in previousState and becomes unseen.
 void MarkAccountUnseen(CMessageList& messages, const char* account);
+// After a check of the account that could not read its whole mailbox: every
+// record of it still unseen takes back its previousState, since the check
+// cannot tell it from one that is gone.
+void RestoreAccountUnseen(CMessageList& messages, const char* account);
 
 // Remove and delete every gone record, and every record of the account
 // whatever its state.

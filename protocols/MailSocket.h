@@ -1,66 +1,62 @@
-// A connected TCP socket that reads and writes text lines for the mail
-// protocols, and the process-wide start and stop of the sockets library.
-//
-// Every wait (the connect, each receive, each send) is bounded by
-// g_settings.SocketTimeoutSecs, read when the call starts; a time-out throws
-// CSocketException with a text that names it.
+// The text lines of a mail protocol, read from and written to a byte stream.
 #ifndef QUORBINET_PROTOCOLS_MAILSOCKET_H
 #define QUORBINET_PROTOCOLS_MAILSOCKET_H
 
+#include "protocols/ByteStream.h"
 #include "protocols/SocketException.h"
-#include "protocols/SocketSystem.h"
+#include "protocols/SocketStream.h"
 
-#include <cstddef>
+#include <exception>
+#include <memory>
 
+// Reads the stream ahead into a buffer of its own and cuts lines out of it, so
+// bytes received beyond one line wait there for the next. A protocol that
+// changes what runs under the lines (STARTTLS) must first make sure that no
+// such bytes wait: they came before the change.
 class CMailSocket
 {
   public:
-    // Connects to host, a name or a dotted IPv4 address, at port (host order).
-    // Throws CSocketException code 0. The caller owns the result.
-    static CMailSocket* Connect(const char* host, unsigned short port);
+    // A line reader on a plain socket connected as CSocketStream::Connect
+    // does. Throws CSocketException code 0.
+    static std::unique_ptr<CMailSocket> Connect(const char* host, unsigned short port, unsigned timeoutSecs);
 
+    explicit CMailSocket(std::unique_ptr<CByteStream> byteStream) : stream(std::move(byteStream)) {}
     CMailSocket(const CMailSocket&) = delete;
     CMailSocket& operator=(const CMailSocket&) = delete;
-    virtual ~CMailSocket();
+    virtual ~CMailSocket() = default;
 
     // Reads one line into buffer (size >= 1), without its line end. A line
     // takes at most size - 1 bytes from the stream, a CR counting although it
     // is dropped; a longer line is returned in pieces by successive calls, and
     // a line end right after a full piece is taken with it.
-    // Throws code 1 when the connection fails or closes, the line's bytes so
-    // far being lost.
+    // Throws CSocketException code 1 when the stream fails, the line's bytes
+    // so far being lost. The stream is then out of step with the lines, so
+    // every later call throws the same again.
     void ReadLine(char* buffer, int size);
     // Whether the last ReadLine returned the end of its line; false when the
     // line goes on in the next piece.
     bool EndedLine() const { return lineEnded; }
+    // Whether received bytes wait in the buffer, not yet returned by ReadLine.
+    bool HasUnreadBytes() const { return readStart < readEnd; }
     // Sends all of text; throws code 2.
     void WriteText(const char* text);
     // Sends text and CR LF; throws code 2.
     void WriteLine(const char* text);
 
   private:
-    CMailSocket() = default;
-
     char NextByte();
     char PeekByte();
     bool TakeLineEndOfFullPiece();
-    SocketSystem::Outcome FillReadBuffer(unsigned seconds);
-    void Send(const char* bytes, std::size_t length);
+    void FillReadBuffer();
 
-    SocketSystem::Handle handle = SocketSystem::NoHandle;
+    std::unique_ptr<CByteStream> stream;
     // Received bytes not yet returned: readBuffer[readStart] up to readEnd.
     char readBuffer[4096];
     int readStart = 0;
     int readEnd = 0;
     bool lineEnded = true;
+    // The failure of the first read that failed.
+    std::exception_ptr readFailure;
 };
-
-// Counted: the first start starts the library, the last stop stops it.
-// StartWinSock returns 0 after logging "WinSock Startup Error %d" as an error,
-// without counting; StopWinSock always returns 1 and ignores surplus stops.
-int StartWinSock();
-int StopWinSock();
-// The number of starts not yet stopped.
-int WinSockUserCount();
 
 #endif

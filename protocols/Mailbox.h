@@ -6,6 +6,8 @@
 
 #include "protocols/ProtocolSession.h"
 
+#include <string>
+
 // The sizes of the buffers that callers hand to FetchNextHeader.
 constexpr int kUidSize = 512;
 constexpr int kAuthorSize = 512;
@@ -25,28 +27,36 @@ class CMailbox
     // stays empty, or takes the reader's default text, and size 0); date is a
     // time stamp "%Y/%m/%d %H:%M:%S" or empty. The buffers hold kUidSize,
     // kAuthorSize, kSubjectSize and kDateSize bytes. Nonzero while a message
-    // was returned; 0 at the end of the mailbox or on failure.
+    // was returned; 0 at the end of the mailbox. A mailbox that cannot be read
+    // to its end throws CSocketException or CMessageException: the end of a
+    // walk is never a failure in disguise.
     virtual int FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date,
                                 int* size) = 0;
-    // The message's body, at most maxLines lines of it, into text, which holds
-    // size bytes. Nonzero on success.
-    virtual int FetchText(int maxLines, const char* uid, char* text, int size) = 0;
+    // The message's body, at most maxLines lines of it, into text, which grows
+    // only as far as the lines read and stays shorter than size bytes (the
+    // terminator of a copy counting): a longer body is cut and marked.
+    // Nonzero on success.
+    virtual int FetchText(int maxLines, const char* uid, std::string& text, int size) = 0;
     // Nonzero when the server deleted the message.
     virtual int DeleteMessage(const char* uid) = 0;
     // 0 when the check is to pass the message over as read.
     virtual int IsUnread(const char* uid) { return 1; }
 };
 
-// A mailbox reached over a socket. Its account sets logTraffic, logs in,
-// hands out the CMailbox side and deletes the session, which logs out.
+// A mailbox reached over a socket. Its account creates it with the log and
+// the time-out, sets logTraffic, logs in, hands out the CMailbox side and
+// deletes the session, which logs out.
 class CMailboxSession : public CProtocolSession, public CMailbox
 {
   public:
+    using CProtocolSession::CProtocolSession;
+
     // Throws CSocketException when the server cannot be reached, and
     // CMessageException when it refuses the login.
     virtual void Login(const char* host, unsigned short port, const char* user, const char* password) = 0;
     // Ends the session on the server, if connected, and disconnects, even when
     // the server cannot be told (the exception then still reaches the caller).
+    // A broken session is disconnected without a word.
     virtual void Logout() = 0;
     virtual long MessageCount() = 0;
 };

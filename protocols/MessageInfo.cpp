@@ -48,9 +48,12 @@ int CMessageInfo::SetUid(const char* id)
     return 1;
 }
 
-char* CMessageInfo::AllocateText()
+int CMessageInfo::SetText(const std::string& fetched)
 {
     delete[] text;
-    text = size < 0 ? nullptr : new (std::nothrow) char[static_cast<std::size_t>(size) + 1]();
-    return text;
+    text = new (std::nothrow) char[fetched.size() + 1];
+    if (text == nullptr)
+        return 0;
+    std::memcpy(text, fetched.c_str(), fetched.size() + 1);
+    return 1;
 }

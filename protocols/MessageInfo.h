@@ -2,21 +2,20 @@
 #ifndef QUORBINET_PROTOCOLS_MESSAGEINFO_H
 #define QUORBINET_PROTOCOLS_MESSAGEINFO_H
 
-#include "settings/ItemList.h"
-
 #include <cstdint>
+#include <string>
 
 // One message found on an account's server, kept in the list of known
 // messages, which identifies it by account and uid. The record owns uid and
 // text, both allocated with new[]; it cannot be copied, since two copies
 // would free them twice.
-class CMessageInfo : public CListItem
+class CMessageInfo
 {
   public:
     CMessageInfo() = default;
     CMessageInfo(const CMessageInfo&) = delete;
     CMessageInfo& operator=(const CMessageInfo&) = delete;
-    ~CMessageInfo() override;
+    virtual ~CMessageInfo();
 
     // Each copies as much of the text as its field holds.
     void SetAuthor(const char* from);
@@ -30,10 +29,9 @@ class CMessageInfo : public CListItem
     // Replaces uid by a copy of id; 0 when the copy cannot be allocated.
     int SetUid(const char* id);
 
-    // Replaces text by an empty buffer of size + 1 bytes, for the message's
-    // text to be fetched into, and returns it; null when size is negative or
-    // the buffer cannot be allocated.
-    char* AllocateText();
+    // Replaces text by a copy of fetched, in a buffer of just its length and
+    // terminator; 0, leaving no text, when the copy cannot be allocated.
+    int SetText(const std::string& fetched);
 
     char author[50] = {};
     char subject[50] = {};

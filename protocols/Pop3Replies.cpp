@@ -1,14 +1,15 @@
 #include "protocols/Pop3Replies.h"
 
+#include "base/Report.h"
 #include "base/TextHelpers.h"
 #include "protocols/HeaderDate.h"
 #include "protocols/Mailbox.h"
 
-#include <cassert>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 static_assert(kDateSize >= static_cast<int>(kTimeStampSize), "a header date must fit its buffer");
@@ -66,14 +67,22 @@ bool IsPositiveReply(const char* reply)
     return strncasecmp(reply, "+OK", 3) == 0;
 }
 
+Pop3Status StatusOfReply(const char* reply)
+{
+    if (IsPositiveReply(reply))
+        return Pop3Status::Positive;
+    return strncasecmp(reply, "-ERR", 4) == 0 ? Pop3Status::Negative : Pop3Status::Malformed;
+}
+
 const char* ReplyArguments(const char* reply)
 {
     return std::strlen(reply) >= 4 ? reply + 4 : "";
 }
 
-long ParseMessageCount(const char* reply)
+bool ParseMessageCount(const char* reply, long* count)
 {
-    return LeadingNumberOrZero(ReplyArguments(reply));
+    const char* end = nullptr;
+    return LeadingNumber(ReplyArguments(reply), count, &end) && *count >= 0;
 }
 
 std::int32_t ParseMessageSize(const char* reply)
@@ -92,7 +101,8 @@ std::int32_t ParseListedSize(const char* reply)
 
 bool ParseUidlLine(const char* line, long* number, char* id, int idSize)
 {
-    assert(idSize >= 1);
+    if (ReportIf(idSize < 1))
+        return false;
     const char* end = nullptr;
     if (!LeadingNumber(line, number, &end))
         return false;
@@ -125,16 +135,6 @@ bool ParseMessageNumber(const char* text, long* number)
     }
     *number = value;
     return true;
-}
-
-bool IsEndOfResponse(const CResponsePiece& piece)
-{
-    return piece.startsLine && piece.endsLine && std::strcmp(piece.text, ".") == 0;
-}
-
-const char* Unstuffed(const char* line)
-{
-    return line[0] == '.' && line[1] == '.' ? line + 1 : line;
 }
 
 void ReadHeaderLine(const char* line, const CMessageHeaders& headers)
@@ -179,10 +179,10 @@ bool CUidSearch::Result(long* number) const
     return idMatched || numberMatched;
 }
 
-CMessageTextCollector::CMessageTextCollector(char* text, int size) : out(text), capacity(size)
+CMessageTextCollector::CMessageTextCollector(std::string& text, int size)
+    : out(text), capacity(size < 0 ? 0 : static_cast<std::size_t>(size))
 {
-    assert(size >= 1);
-    out[0] = '\0';
+    out.clear();
 }
 
 void CMessageTextCollector::Add(const CResponsePiece& piece)
@@ -197,29 +197,38 @@ void CMessageTextCollector::Add(const CResponsePiece& piece)
     const std::size_t pieceLength = std::strlen(piece.text);
     // Room is kept for a line end and the terminator, also after a piece
     // that continues its line, so that a later line end always fits.
-    if (pieceLength + static_cast<std::size_t>(length) + 2 >= static_cast<std::size_t>(capacity))
+    if (pieceLength + out.size() + 2 >= capacity)
     {
         truncated = true;
         return;
     }
-    Append(piece.text, static_cast<int>(pieceLength));
-    if (piece.endsLine)
-        Append("\r\n", 2);
+    // Memory that runs out ends the collecting like a full buffer: the rest
+    // of the response must still be read, or the session would fall out of
+    // step with its server.
+    try
+    {
+        out.append(piece.text, pieceLength);
+        if (piece.endsLine)
+            out.append("\r\n");
+    }
+    catch (const std::bad_alloc&)
+    {
+        truncated = true;
+    }
 }
 
 void CMessageTextCollector::Finish()
 {
-    const int markerLength = sizeof kTruncationMarker - 1;
+    const std::size_t markerLength = sizeof kTruncationMarker - 1;
     if (!truncated || capacity < markerLength + 1)
         return;
-    if (length > capacity - markerLength - 1)
-        length = capacity - markerLength - 1;
-    Append(kTruncationMarker, markerLength);
-}
-
-void CMessageTextCollector::Append(const char* piece, int pieceLength)
-{
-    std::memcpy(out + length, piece, static_cast<std::size_t>(pieceLength));
-    length += pieceLength;
-    out[length] = '\0';
+    if (out.size() > capacity - markerLength - 1)
+        out.resize(capacity - markerLength - 1);
+    try
+    {
+        out.append(kTruncationMarker, markerLength);
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
 }

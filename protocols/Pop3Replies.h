@@ -1,21 +1,35 @@
 // The pure half of the POP3 session: the tests and numbers of status replies,
-// the lines of a multi-line response, the header lines of a message walk, the
-// search of a uid in a UIDL listing and the collecting of a message's text.
-// None of it touches a socket.
+// the header lines of a message walk, the search of a uid in a UIDL listing
+// and the collecting of a message's text. None of it touches a socket.
 #ifndef QUORBINET_PROTOCOLS_POP3REPLIES_H
 #define QUORBINET_PROTOCOLS_POP3REPLIES_H
 
+#include "protocols/ResponsePiece.h"
+
 #include <cstdint>
+#include <string>
 
 // A reply whose first three characters are "+OK", in any letter case.
 bool IsPositiveReply(const char* reply);
+
+enum class Pop3Status
+{
+    Positive,
+    // "-ERR" in any letter case.
+    Negative,
+    // Neither: the server does not answer what was asked.
+    Malformed,
+};
+
+Pop3Status StatusOfReply(const char* reply);
 
 // What a status reply carries after "+OK" and a blank: the reply from its
 // fifth character, or "" when it is shorter.
 const char* ReplyArguments(const char* reply);
 
-// The first number of a STAT reply, "+OK 2 320"; 0 when there is none.
-long ParseMessageCount(const char* reply);
+// The first number of a STAT reply, "+OK 2 320". False when the reply
+// carries no count of zero or more.
+bool ParseMessageCount(const char* reply, long* count);
 
 // The octet count of a TOP or RETR reply, "+OK 1120 octets"; 0 when there is
 // none.
@@ -34,23 +48,6 @@ bool ParseUidlLine(const char* line, long* number, char* id, int idSize);
 // server gives no id for: decimal digits without a leading zero. False for
 // any other text, and for a number beyond the range of long.
 bool ParseMessageNumber(const char* text, long* number);
-
-// One piece of a line of a multi-line response. The socket returns a line
-// longer than the session's line buffer in pieces; only a piece that starts
-// its line can be the terminator or carry a header name or a stuffing dot.
-struct CResponsePiece
-{
-    const char* text;
-    bool startsLine;
-    bool endsLine;
-};
-
-// The line of one dot that ends a multi-line response.
-bool IsEndOfResponse(const CResponsePiece& piece);
-
-// The line as the message has it: a leading dot that the server doubled
-// ("..") taken off again.
-const char* Unstuffed(const char* line);
 
 // Where the header lines of a message walk go: buffers of kAuthorSize,
 // kSubjectSize and kDateSize bytes.
@@ -90,26 +87,25 @@ class CUidSearch
     long numberMatch = 0;
 };
 
-// Collects the text of a message from the pieces of its response into a
-// buffer of size bytes (size >= 1), which is emptied at once. The header, up
-// to and including the first empty line, is skipped; each body line follows
-// with CR LF while it fits with room for the terminator. The first piece that
-// does not fit ends the collecting; Finish then puts the truncation marker
-// after the kept text, cutting the text back as far as the marker needs.
+// Collects the text of a message from the un-stuffed pieces of its response
+// into text, which is emptied at once and then stays shorter than size bytes,
+// as if a terminator followed it in a buffer of that size. The header, up to
+// and including the first empty line, is skipped; each body line follows with
+// CR LF while it fits. The first piece that does not fit ends the collecting;
+// Finish then puts the truncation marker after the kept text, cutting the
+// text back as far as the marker needs. The text grows with what is
+// collected, never to size at once.
 class CMessageTextCollector
 {
   public:
-    CMessageTextCollector(char* text, int size);
+    CMessageTextCollector(std::string& text, int size);
 
     void Add(const CResponsePiece& piece);
     void Finish();
 
   private:
-    void Append(const char* piece, int length);
-
-    char* out;
-    int capacity;
-    int length = 0;
+    std::string& out;
+    std::size_t capacity;
     bool inBody = false;
     bool truncated = false;
 };

@@ -1,6 +1,5 @@
 #include "protocols/Pop3Session.h"
 
-#include "base/ActivityLog.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
 
@@ -12,37 +11,11 @@ namespace
 {
 const char kLineBreakInLogin[] = "POP3 Login Error: the user name or password contains a line break.";
 
-bool HasLineBreak(const char* text)
+void RefuseLineBreaks(const char* user, const char* password)
 {
-    return std::strpbrk(text, "\r\n") != nullptr;
+    if (std::strpbrk(user, "\r\n") != nullptr || std::strpbrk(password, "\r\n") != nullptr)
+        throw CMessageException(Pop3LoginError, kLineBreakInLogin);
 }
-
-// Reads the lines of the multi-line response that follows a positive status
-// reply, piece by piece, up to the line of one dot that ends it.
-class CResponseReader
-{
-  public:
-    explicit CResponseReader(CProtocolSession& protocolSession) : session(protocolSession) {}
-
-    // The next piece, un-stuffed; false at the end of the response.
-    bool Next(CResponsePiece* piece)
-    {
-        session.ReadReply();
-        piece->text = session.line;
-        piece->startsLine = atLineStart;
-        piece->endsLine = session.socket->EndedLine();
-        atLineStart = piece->endsLine;
-        if (IsEndOfResponse(*piece))
-            return false;
-        if (piece->startsLine)
-            piece->text = Unstuffed(session.line);
-        return true;
-    }
-
-  private:
-    CProtocolSession& session;
-    bool atLineStart = true;
-};
 
 // Restores a session's logTraffic when it goes out of scope.
 class CTrafficLogPause
@@ -63,23 +36,6 @@ class CTrafficLogPause
     CProtocolSession& session;
     std::int32_t saved;
 };
-
-// Deletes a session's socket when it goes out of scope.
-class CDisconnection
-{
-  public:
-    explicit CDisconnection(CProtocolSession& protocolSession) : session(protocolSession) {}
-    ~CDisconnection()
-    {
-        delete session.socket;
-        session.socket = nullptr;
-    }
-    CDisconnection(const CDisconnection&) = delete;
-    CDisconnection& operator=(const CDisconnection&) = delete;
-
-  private:
-    CProtocolSession& session;
-};
 } // namespace
 
 CPop3Session::~CPop3Session()
@@ -93,26 +49,34 @@ CPop3Session::~CPop3Session()
     }
 }
 
+void CPop3Session::Login(const char* host, unsigned short port, const char* user, const char* password)
+{
+    RefuseLineBreaks(user, password);
+    Disconnect(); // until the connect succeeds
+    Authorise(CMailSocket::Connect(host, port, timeoutSecs), user, password);
+}
+
+void CPop3Session::LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password)
+{
+    RefuseLineBreaks(user, password);
+    Authorise(std::move(connection), user, password);
+}
+
 // S: +OK POP3 server ready
 // C: USER mrose             S: +OK mrose is a real hoopy frood
 // C: PASS secret            S: +OK mrose's maildrop has 2 messages (320 octets)
-void CPop3Session::Login(const char* host, unsigned short port, const char* user, const char* password)
+void CPop3Session::Authorise(std::unique_ptr<CMailSocket> connection, const char* user, const char* password)
 {
-    if (HasLineBreak(user) || HasLineBreak(password))
-        throw CMessageException(Pop3LoginError, kLineBreakInLogin);
-    delete socket;
-    socket = nullptr; // until the connect succeeds
-    socket = CMailSocket::Connect(host, port);
+    Attach(std::move(connection));
     // A server that greets with -ERR will not serve us: it gets no user name
     // and no password.
-    ReadReply();
-    if (!IsPositiveReply(line))
+    if (!ReadStatus("greeting"))
         throw CMessageException(Pop3LoginError, nullptr);
     SendFormatted("USER %s", user);
-    if (!ReadPositiveReply())
+    if (!ReadStatus("reply to USER"))
         throw CMessageException(Pop3LoginError, nullptr);
     SendPassword(password);
-    if (!ReadPositiveReply())
+    if (!ReadStatus("reply to PASS"))
         throw CMessageException(Pop3LoginError, nullptr);
 }
 
@@ -121,28 +85,49 @@ void CPop3Session::SendPassword(const char* password)
     const CTrafficLogPause pause(*this);
     SendFormatted("PASS %s", password);
     if (pause.WasLogging())
-        g_activityLog.Add("PASS ****\r\n");
+        logSink.Add("PASS ****");
 }
 
 // C: QUIT   S: +OK dewey POP3 server signing off
+// A broken session gets no QUIT: its server is gone, or it answers something
+// else, and would only make us wait once more for nothing.
 void CPop3Session::Logout()
 {
-    if (socket == nullptr)
+    if (!IsConnected())
         return;
-    const CDisconnection disconnection(*this);
-    SendFormatted("QUIT");
-    ReadReply();
+    if (IsBroken())
+    {
+        Disconnect();
+        return;
+    }
+    try
+    {
+        SendFormatted("QUIT");
+        ReadReply();
+    }
+    catch (const CSocketException&)
+    {
+        Disconnect();
+        throw;
+    }
+    Disconnect();
 }
 
 // C: STAT   S: +OK 2 320
 long CPop3Session::MessageCount()
 {
     SendFormatted("STAT");
-    return ReadPositiveReply() ? ParseMessageCount(line) : 0;
+    if (!ReadStatus("reply to STAT"))
+        ThrowRefusal("to count the messages");
+    long count = 0;
+    if (!ParseMessageCount(line, &count))
+        BreakOnNonsense("reply to STAT");
+    return count;
 }
 
 int CPop3Session::FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date, int* size)
 {
+    ThrowIfBroken();
     if (*start)
     {
         *start = 0;
@@ -158,11 +143,14 @@ int CPop3Session::FetchNextHeader(int* start, char* uid, char* author, char* sub
     *size = 0;
     UniqueId(walkNumber, uid);
     if (!RequestMessage(walkNumber, 0, size))
-        return 0;
+    {
+        char refused[64];
+        std::snprintf(refused, sizeof refused, "to give message %ld", walkNumber);
+        ThrowRefusal(refused);
+    }
     const CMessageHeaders headers{author, subject, date};
-    CResponseReader reader(*this);
     CResponsePiece piece;
-    while (reader.Next(&piece))
+    while (ReadResponsePiece(&piece))
     {
         if (piece.startsLine)
             ReadHeaderLine(piece.text, headers);
@@ -175,19 +163,18 @@ int CPop3Session::FetchNextHeader(int* start, char* uid, char* author, char* sub
     return 1;
 }
 
-int CPop3Session::FetchText(int maxLines, const char* uid, char* text, int size)
+int CPop3Session::FetchText(int maxLines, const char* uid, std::string& text, int size)
 {
+    text.clear();
     if (size < 1)
         return 0;
-    text[0] = '\0';
     long number = 0;
     int unusedSize = 0;
     if (!FindMessageNumber(uid, &number) || !RequestMessage(number, maxLines, &unusedSize))
         return 0;
     CMessageTextCollector collector(text, size);
-    CResponseReader reader(*this);
     CResponsePiece piece;
-    while (reader.Next(&piece))
+    while (ReadResponsePiece(&piece))
         collector.Add(piece);
     collector.Finish();
     return 1;
@@ -200,7 +187,7 @@ int CPop3Session::DeleteMessage(const char* uid)
     if (!FindMessageNumber(uid, &number))
         return 0;
     SendFormatted("DELE %ld", number);
-    return ReadPositiveReply();
+    return ReadStatus("reply to DELE");
 }
 
 void CPop3Session::SendFormatted(const char* format, ...)
@@ -212,33 +199,54 @@ void CPop3Session::SendFormatted(const char* format, ...)
     SendCommand();
 }
 
-bool CPop3Session::ReadPositiveReply()
+// True for +OK, false for -ERR. answering names the exchange for the text of
+// a reply that is neither.
+bool CPop3Session::ReadStatus(const char* answering)
 {
-    try
-    {
-        ReadReply();
-    }
-    catch (const CSocketException&)
-    {
-        return false;
-    }
-    return IsPositiveReply(line);
+    const bool wholeLine = ReadReply();
+    const Pop3Status status = StatusOfReply(line);
+    if (!wholeLine || status == Pop3Status::Malformed)
+        BreakOnNonsense(answering);
+    return status == Pop3Status::Positive;
+}
+
+void CPop3Session::BreakOnNonsense(const char* answering)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "General POP3 Error: the server's %s could not be understood.",
+                  answering);
+    Break(CMessageException(GeneralPop3Error, text));
+}
+
+// After a negative reply, which the text quotes as far as a log line shows it.
+void CPop3Session::ThrowRefusal(const char* refused)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "General POP3 Error: the server refused %.64s: %.160s", refused, line);
+    throw CMessageException(GeneralPop3Error, text);
 }
 
 // C: LIST 2   S: +OK 2 200
 std::int32_t CPop3Session::ListedSize(long number)
 {
     SendFormatted("LIST %ld", number);
-    return ReadPositiveReply() ? ParseListedSize(line) : 0;
+    return ReadStatus("reply to LIST") ? ParseListedSize(line) : 0;
 }
 
 // C: UIDL 2   S: +OK 2 QhdPYR:00WBw1Ph7x7
+// A reply for another message than the one asked for answers an earlier
+// command: the stream is out of step.
 void CPop3Session::UniqueId(long number, char* uid)
 {
     long listed = 0;
     SendFormatted("UIDL %ld", number);
-    if (!ReadPositiveReply() || !ParseUidlLine(ReplyArguments(line), &listed, uid, kUidSize))
+    if (!ReadStatus("reply to UIDL") || !ParseUidlLine(ReplyArguments(line), &listed, uid, kUidSize))
+    {
         std::snprintf(uid, kUidSize, "%ld", number);
+        return;
+    }
+    if (listed != number)
+        BreakOnNonsense("reply to UIDL");
 }
 
 // C: UIDL   S: +OK
@@ -249,12 +257,11 @@ void CPop3Session::UniqueId(long number, char* uid)
 bool CPop3Session::FindMessageNumber(const char* uid, long* number)
 {
     SendFormatted("UIDL");
-    if (!ReadPositiveReply())
+    if (!ReadStatus("reply to UIDL"))
         return ParseMessageNumber(uid, number);
     CUidSearch search(uid);
-    CResponseReader reader(*this);
     CResponsePiece piece;
-    while (reader.Next(&piece))
+    while (ReadResponsePiece(&piece))
     {
         if (piece.startsLine)
             search.AddLine(piece.text);
@@ -269,11 +276,11 @@ bool CPop3Session::FindMessageNumber(const char* uid, long* number)
 bool CPop3Session::RequestMessage(long number, long bodyLines, int* size)
 {
     SendFormatted("TOP %ld %ld", number, bodyLines);
-    if (ReadPositiveReply())
+    if (ReadStatus("reply to TOP"))
     {
         *size = ParseMessageSize(line);
         return true;
     }
     SendFormatted("RETR %ld", number);
-    return ReadPositiveReply();
+    return ReadStatus("reply to RETR");
 }

@@ -4,20 +4,26 @@
 
 #include "protocols/Mailbox.h"
 
+#include <memory>
+#include <string>
+
 // Every command is formatted into line and sent with SendCommand, every reply
 // read with ReadReply, so the whole traffic is logged when logTraffic is set;
 // the password alone is logged masked, as "PASS ****".
 //
-// A status reply that cannot be read counts as negative: the operation then
-// reports failure (FetchNextHeader ends the walk). A failure while the lines of
-// a multi-line response are read, and any failure to send, throws
-// CSocketException to the caller.
+// A status reply must be a whole line that begins with "+OK" or "-ERR". Any
+// other, like a read or a write that fails, breaks the session (see
+// CProtocolSession): the operation throws CSocketException, or
+// CMessageException code 2 for a reply that makes no sense, and so does every
+// later one, at once. A refused login throws CMessageException code 1; a
+// mailbox the server refuses to count or a message it refuses to give throws
+// code 2 from the walk, which never ends early without an exception.
 //
 // IsUnread keeps the default answer 1: POP3 has no read flag.
 class CPop3Session : public CMailboxSession
 {
   public:
-    CPop3Session() = default;
+    using CMailboxSession::CMailboxSession;
     // Logs out; a server that cannot be told is ignored.
     ~CPop3Session() override;
 
@@ -25,6 +31,8 @@ class CPop3Session : public CMailboxSession
     // command early and let the rest pass for commands of its own, with
     // CMessageException code 1 before connecting.
     void Login(const char* host, unsigned short port, const char* user, const char* password) override;
+    // The same over a connection made elsewhere, which the session takes over.
+    void LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password);
     void Logout() override;
     long MessageCount() override;
 
@@ -34,13 +42,16 @@ class CPop3Session : public CMailboxSession
     // the same time do not disturb each other.
     int FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date, int* size) override;
     // Returns 0 at once when size is below 1.
-    int FetchText(int maxLines, const char* uid, char* text, int size) override;
+    int FetchText(int maxLines, const char* uid, std::string& text, int size) override;
     // The deletion takes effect when Logout sends QUIT.
     int DeleteMessage(const char* uid) override;
 
   private:
+    void Authorise(std::unique_ptr<CMailSocket> connection, const char* user, const char* password);
     void SendFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    bool ReadPositiveReply();
+    bool ReadStatus(const char* answering);
+    [[noreturn]] void BreakOnNonsense(const char* answering);
+    [[noreturn]] void ThrowRefusal(const char* refused);
     void SendPassword(const char* password);
     void UniqueId(long number, char* uid);
     std::int32_t ListedSize(long number);

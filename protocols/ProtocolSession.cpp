@@ -1,26 +1,71 @@
 #include "protocols/ProtocolSession.h"
 
-#include "base/ActivityLog.h"
+#include "base/Report.h"
 
-#include <cassert>
-
-CProtocolSession::~CProtocolSession()
+void CProtocolSession::Attach(std::unique_ptr<CMailSocket> connection)
 {
-    delete socket;
+    socket = std::move(connection);
+    brokenBy = nullptr;
+    atLineStart = true;
 }
 
 void CProtocolSession::SendCommand()
 {
-    assert(socket != nullptr);
+    ThrowIfBroken();
+    if (ReportIf(socket == nullptr))
+        throw CSocketException(SocketWriteError, nullptr);
     if (logTraffic)
-        g_activityLog.Add(line);
-    socket->WriteLine(line);
+        logSink.Add(line);
+    try
+    {
+        socket->WriteLine(line);
+    }
+    catch (const CSocketException& failure)
+    {
+        Break(failure);
+    }
 }
 
-void CProtocolSession::ReadReply()
+bool CProtocolSession::ReadReply()
 {
-    assert(socket != nullptr);
-    socket->ReadLine(line, 513);
+    CResponsePiece piece;
+    ReadPiece(&piece);
+    return piece.startsLine && piece.endsLine;
+}
+
+bool CProtocolSession::ReadResponsePiece(CResponsePiece* piece)
+{
+    ReadPiece(piece);
+    if (IsEndOfResponse(*piece))
+        return false;
+    if (piece->startsLine)
+        piece->text = Unstuffed(line);
+    return true;
+}
+
+void CProtocolSession::ThrowIfBroken() const
+{
+    if (brokenBy)
+        std::rethrow_exception(brokenBy);
+}
+
+void CProtocolSession::ReadPiece(CResponsePiece* piece)
+{
+    ThrowIfBroken();
+    if (ReportIf(socket == nullptr))
+        throw CSocketException(SocketReadError, nullptr);
+    try
+    {
+        socket->ReadLine(line, 513);
+    }
+    catch (const CSocketException& failure)
+    {
+        Break(failure);
+    }
     if (logTraffic)
-        g_activityLog.Add(line);
+        logSink.Add(line);
+    piece->text = line;
+    piece->startsLine = atLineStart;
+    piece->endsLine = socket->EndedLine();
+    atLineStart = piece->endsLine;
 }

@@ -1,32 +1,80 @@
-// The command-and-reply base of the POP3, IMAP4 and SMTP sessions.
+// The command-and-reply engine that the line protocols (POP3, IMAP4, SMTP)
+// share: a command goes out from line, a reply comes back into it, and the
+// lines of a multi-line response follow with their stuffing dots taken off.
+// The traffic is copied to the session's log when logTraffic is set.
+//
+// An exchange that fails (a write or a read fails or times out, or a reply
+// makes no sense to the protocol) breaks the session: what the stream holds
+// next may answer an earlier command, so nothing more is read from it or sent
+// on it. Every later command or read throws the exception that broke the
+// session, at once, and a broken session is closed without a word to the
+// server.
 #ifndef QUORBINET_PROTOCOLS_PROTOCOLSESSION_H
 #define QUORBINET_PROTOCOLS_PROTOCOLSESSION_H
 
+#include "base/LogSink.h"
 #include "protocols/MailSocket.h"
+#include "protocols/ResponsePiece.h"
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 
 class CProtocolSession
 {
   public:
-    CProtocolSession() = default;
+    // seconds bounds every wait of the connections the session makes: the
+    // lookup, the connect, each receive and each send.
+    CProtocolSession(CLogSink& sink, unsigned seconds) : logSink(sink), timeoutSecs(seconds) {}
     CProtocolSession(const CProtocolSession&) = delete;
     CProtocolSession& operator=(const CProtocolSession&) = delete;
-    virtual ~CProtocolSession();
+    virtual ~CProtocolSession() = default;
 
-    // Sends line and CR LF on the connected socket. Throws CSocketException.
+    // Takes over connection for the exchanges that follow, closing the one
+    // held before; the session is no longer broken.
+    void Attach(std::unique_ptr<CMailSocket> connection);
+
+    // Sends line and CR LF.
     void SendCommand();
-    // Reads one reply line of at most 512 characters into line. Throws
-    // CSocketException.
-    void ReadReply();
+    // Reads one reply line into line, at most 512 characters of it; true when
+    // they are a whole line.
+    bool ReadReply();
+    // The next piece of the multi-line response that follows a status reply,
+    // its stuffing dot taken off; false at the line of one dot that ends it.
+    bool ReadResponsePiece(CResponsePiece* piece);
 
-    // Copies every command and reply line to the activity log. A session
-    // clears it around a command that carries a password.
+    bool IsConnected() const { return socket != nullptr; }
+    bool IsBroken() const { return brokenBy != nullptr; }
+
+    // A session clears it around a command that carries a password.
     std::int32_t logTraffic = 0;
-    // The command being sent and, after ReadReply, the reply just received.
+    // The command being sent and, after a read, the reply just received.
     char line[516] = {};
-    // Owned; null while not connected.
-    CMailSocket* socket = nullptr;
+    // Null while not connected.
+    std::unique_ptr<CMailSocket> socket;
+
+  protected:
+    // Throws the exception that broke the session, if one did.
+    void ThrowIfBroken() const;
+    // Breaks the session with failure (a CSocketException or
+    // CMessageException) and throws it.
+    template <typename Failure> [[noreturn]] void Break(const Failure& failure)
+    {
+        brokenBy = std::make_exception_ptr(failure);
+        throw failure;
+    }
+    // Closes the connection without a word to the server.
+    void Disconnect() { socket.reset(); }
+
+    CLogSink& logSink;
+    const unsigned timeoutSecs;
+
+  private:
+    void ReadPiece(CResponsePiece* piece);
+
+    std::exception_ptr brokenBy;
+    // Whether the next read starts a line: the last one ended its line.
+    bool atLineStart = true;
 };
 
 #endif

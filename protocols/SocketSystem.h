@@ -1,11 +1,12 @@
-// The system calls under CMailSocket: one implementation per platform
-// (MailSocket_win.cpp, MailSocket_posix.cpp), the logic above them shared in
-// MailSocket.cpp. Sockets are IPv4 TCP streams in non-blocking mode, so that
-// every wait goes through WaitReady and is bounded. Nothing here throws.
+// The system calls under CSocketStream: one implementation per platform
+// (SocketSystem_win.cpp, SocketSystem_posix.cpp), the logic above them shared
+// in SocketStream.cpp. Sockets are IPv4 TCP streams in non-blocking mode, so
+// that every wait goes through WaitReady and is bounded. Nothing here throws.
 #ifndef QUORBINET_PROTOCOLS_SOCKETSYSTEM_H
 #define QUORBINET_PROTOCOLS_SOCKETSYSTEM_H
 
 #include <cstdint>
+#include <functional>
 
 namespace SocketSystem
 {
@@ -54,8 +55,11 @@ bool OpenStream(Handle* handle);
 void Close(Handle handle);
 
 // IPv4 addresses in network order. LookUpName takes the first address a name
-// lookup finds; ParseDotted reads a dotted address.
+// lookup finds, waiting as long as the system's resolver takes; ParseDotted
+// reads a dotted address.
 bool LookUpName(const char* host, std::uint32_t* address);
+// A name lookup of LookUpName's kind; a test puts in one of its own.
+using NameLookUp = std::function<bool(const char* host, std::uint32_t* address)>;
 bool ParseDotted(const char* host, std::uint32_t* address);
 
 Status StartConnect(Handle handle, std::uint32_t address, unsigned short port);

@@ -8,6 +8,9 @@
 #define IDC_STATIC (-1)
 #endif
 
+// Every dialog's Help button; the dialog procedures' help answers this id.
+#define IDC_HELP_BUTTON 3
+
 // Icons
 #define IDI_MAIL_NEW 109
 #define IDI_MAIL_CHECKING 137
@@ -41,7 +44,6 @@
 #define IDM_ACCOUNTS 40024
 #define IDM_HELP_TOPICS 304
 #define IDM_EXIT 106
-#define IDM_CHECK_ACCOUNT_FIRST 50000
 
 // Parameters of a notification text ("SpecialParams")
 #define IDM_PARAM_AUTHOR 40009
@@ -76,11 +78,9 @@
 #define IDC_LOG_CLEAR 2151
 #define IDC_LOG_TEXT 2153
 #define IDC_LOG_COPY 2156
-#define IDC_LOG_HELP 3
 
 // Password prompt of an icon; its buttons are IDOK and IDCANCEL
 #define IDD_PASSWORD_PROMPT 1084
 #define IDC_PROMPT_PASSWORD 2049
-#define IDC_PROMPT_HELP 3
 
 #endif

@@ -47,6 +47,23 @@ std::int64_t FirstStepMinutes(const CScheduleTime& start, std::int64_t step)
     return (-startMinutes + step - 1) / step * step;
 }
 
+bool Holds(const CItemList& selection, const CMailAccount* account)
+{
+    for (std::uint32_t i = 0; i < selection.GetCount(); ++i)
+        if (AccountAt(selection, i) == account)
+            return true;
+    return false;
+}
+
+// A second check of an account in the same run would meet its new mail again
+// and count it as announced before anyone was told of it; a name that matches
+// no account has nothing to check.
+void AddOnce(CItemList& selection, CMailAccount* account)
+{
+    if (account != nullptr && !Holds(selection, account))
+        selection.AddTail(account);
+}
+
 void DescribeTimes(const CScheduleEntry& entry, char* out, std::size_t max)
 {
     char once[kScheduleTimeTextSize];
@@ -188,9 +205,13 @@ bool CScheduleEntry::FiresAt(const CScheduleTime& clock) const
 bool CScheduleEntry::AddDueAccounts(CItemList& selection, const CItemList& accounts) const
 {
     if (CheckAllMailSystems != 0)
+    {
+        for (std::uint32_t i = 0; i < accounts.GetCount(); ++i)
+            AddOnce(selection, AccountAt(accounts, i));
         return true;
+    }
     for (std::uint32_t i = 0; i < Accounts.GetCount(); ++i)
-        selection.AddTail(FindAccount(accounts, AccountName(i)));
+        AddOnce(selection, FindAccount(accounts, AccountName(i)));
     return Accounts.GetCount() > 0;
 }
 

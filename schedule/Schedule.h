@@ -103,10 +103,11 @@ class CScheduleEntry
     void Describe(char* out, std::size_t max) const;
     // Whether the entry fires in the minute of clock, whatever the day.
     bool FiresAt(const CScheduleTime& clock) const;
-    // For an entry that fires: appends to selection, for each name in order,
-    // the first account of accounts with exactly that name, or null when
-    // there is none. True when the entry leads to a check: an entry for all
-    // accounts appends nothing and gives true, one with no names gives false.
+    // For an entry that fires: appends to selection the accounts it checks
+    // that selection does not hold yet: every account of accounts for an entry
+    // for all accounts, else for each name in order the first account with
+    // exactly that name (a name of no account appends nothing). True when the
+    // entry leads to a check: one with no names gives false.
     bool AddDueAccounts(CItemList& selection, const CItemList& accounts) const;
     // 0 = Monday to 6 = Sunday; false for any other weekday.
     bool RunsOn(int weekday) const;
@@ -162,9 +163,9 @@ class CSchedule
     bool Save(CSettingsKey& settingsKey, CLogSink& log) const;
 
     // True when a check is due in the minute of now (local time). The
-    // accounts that the due entries name are looked up in accounts and
-    // appended to selection; a check is due for all accounts when the result
-    // is true and nothing was appended.
+    // accounts of the due entries are appended to selection, each once and
+    // all of accounts when one of them checks all accounts; the check takes
+    // exactly those, so a due entry whose names match no account checks none.
     bool CollectDue(std::time_t now, CItemList& selection, const CItemList& accounts) const;
 
     // Appends a copy of entry at the end and returns the copy.

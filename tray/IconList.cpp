@@ -1,13 +1,42 @@
 #include "tray/IconList.h"
 
 #include "accounts/AccountList.h"
+#include "base/ActivityLog.h"
 #include "base/TextHelpers.h"
 #include "check/MessageList.h"
+#include "settings/NumberedSet.h"
+
+#include <new>
+#include <vector>
 
 CItemList g_icons(true);
 
 namespace
 {
+
+constexpr CNumberedSet kIconSet{"Icons", "", 0, nullptr};
+
+// A Count that is not a number: the load read nothing of the set and said
+// that it is kept as stored.
+bool HoldsUnreadableCount(const CSettingsKey& key)
+{
+    std::uint32_t type = 0;
+    std::vector<unsigned char> data;
+    std::uint32_t count = 0;
+    return key.QueryValue(kIconSet.countName, type, data) && !ReadDword(key, kIconSet.countName, count);
+}
+
+void LoadIcon(CItemList& icons, CSettingsKey& member)
+{
+    auto* icon = new (std::nothrow) CTrayIcon;
+    if (icon == nullptr)
+    {
+        g_activityLog.AddError("Out of memory error");
+        return;
+    }
+    icon->Load(member);
+    icons.AddTail(static_cast<CListItem*>(icon));
+}
 
 void AddCountsTo(const CItemList& icons, const char* account, std::int32_t newCount, std::int32_t unreadCount)
 {
@@ -88,6 +117,27 @@ void CountNewAndUnread(const CItemList& messages, std::int32_t& newCount, std::i
         const CMessageInfo* message = MessageAt(messages, i);
         AddCountsTo(icons, message->account, CountsAsNew(message->state), CountsAsUnread(message->state));
     }
+}
+
+void LoadIcons(CItemList& icons, CSettingsKey& key)
+{
+    ReadNumberedSet(key, kIconSet, g_activityLog,
+                    [&icons](CSettingsKey& member, std::uint32_t) { LoadIcon(icons, member); });
+}
+
+void SaveIcons(const CItemList& icons, CSettingsKey& key)
+{
+    if (HoldsUnreadableCount(key))
+    {
+        g_activityLog.AddError("Icons not saved: the stored ones cannot be loaded and are kept.");
+        return;
+    }
+    for (std::uint32_t i = 0; i < icons.GetCount(); ++i)
+    {
+        if (const auto member = key.OpenSubkey(MemberName(kIconSet, i).c_str(), true))
+            IconAt(icons, i)->Save(*member);
+    }
+    WriteDword(key, kIconSet.countName, icons.GetCount());
 }
 
 void SetAcknowledgedAll(std::uint32_t flag)

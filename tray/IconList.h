@@ -57,6 +57,15 @@ void CountNewAndUnread(const CItemList& messages, std::int32_t& newCount, std::i
 void SetAcknowledgedAll(std::uint32_t flag);
 void ToggleBlinkAll();
 
+// Appends the icons of the set in key, its Count and the subkeys "0" on, to
+// icons, without their images. Only the subkeys that are there are read, so
+// a listed icon that is missing loads nothing.
+void LoadIcons(CItemList& icons, CSettingsKey& key);
+// Writes every icon of the list in its position, then the Count; stored icons
+// above the count are left in place and ignored. A stored set whose Count is
+// not a number is kept as it is: nothing is written, and the log says so.
+void SaveIcons(const CItemList& icons, CSettingsKey& key);
+
 // Points every icon whose DefaultAccount names no account of the list at one
 // that exists: the first account for an all-accounts icon, else the first of
 // its account names when an account bears it. An empty list changes nothing.
@@ -66,11 +75,9 @@ void RepairDefaultAccounts(const CItemList& accounts);
 // Appends an icon with every default and its images loaded.
 void CreateDefaultIcon();
 
-// Appends the icons stored under path (created when missing); a missing Count
-// loads none.
+// LoadIcons for g_icons from the key at path, then the images of the icons
+// loaded; SaveIcons for g_icons into it, created when missing.
 void LoadIcons(HKEY root, const char* path);
-// Writes every icon in its position and the Count; stored icons above the
-// count are left in place and ignored.
 void SaveIcons(HKEY root, const char* path);
 
 void UpdateAll(HWND owner);

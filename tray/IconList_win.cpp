@@ -1,20 +1,8 @@
 #include "tray/IconList.h"
 
-#include "base/ActivityLog.h"
-#include "settings/Registry.h"
+#include "settings/RegistryStore.h"
 
-#include <cstdio>
-#include <new>
-
-namespace
-{
-
-void PositionName(std::uint32_t index, char (&name)[16])
-{
-    std::snprintf(name, sizeof name, "%u", static_cast<unsigned>(index));
-}
-
-} // namespace
+#include <memory>
 
 void CreateDefaultIcon()
 {
@@ -25,40 +13,19 @@ void CreateDefaultIcon()
 
 void LoadIcons(HKEY root, const char* path)
 {
-    HKEY key = OpenKey(root, path, TRUE);
+    const std::unique_ptr<CSettingsKey> key = OpenRegistryKey(root, path, false);
     if (key == nullptr)
         return;
-    auto count = static_cast<std::uint32_t>(-1);
-    ReadDword(key, "Count", count);
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(count); ++i)
-    {
-        auto* icon = new (std::nothrow) CTrayIcon;
-        if (icon == nullptr)
-        {
-            g_activityLog.AddError("Out of memory error");
-            continue;
-        }
-        char subKey[16];
-        PositionName(static_cast<std::uint32_t>(i), subKey);
-        icon->Load(key, subKey);
-        g_icons.AddTail(static_cast<CListItem*>(icon));
-    }
-    RegCloseKey(key);
+    const std::uint32_t loadedBefore = g_icons.GetCount();
+    LoadIcons(g_icons, *key);
+    for (std::uint32_t i = loadedBefore; i < g_icons.GetCount(); ++i)
+        IconAt(g_icons, i)->LoadIconImages();
 }
 
 void SaveIcons(HKEY root, const char* path)
 {
-    HKEY key = OpenKey(root, path, TRUE);
-    if (key == nullptr)
-        return;
-    for (std::uint32_t i = 0; i < g_icons.GetCount(); ++i)
-    {
-        char subKey[16];
-        PositionName(i, subKey);
-        IconAt(g_icons, i)->Save(key, subKey);
-    }
-    WriteDword(key, "Count", g_icons.GetCount());
-    RegCloseKey(key);
+    if (const std::unique_ptr<CSettingsKey> key = OpenRegistryKey(root, path, true))
+        SaveIcons(g_icons, *key);
 }
 
 void UpdateAll(HWND owner)

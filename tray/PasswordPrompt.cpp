@@ -1,8 +1,8 @@
 #include "tray/PasswordPrompt.h"
 
 #include "app/Application.h"
-#include "app/ContextHelp.h"
 #include "app/WindowHelpers.h"
+#include "base/WindowProc.h"
 #include "resources/resource.h"
 
 #include <cstring>
@@ -79,12 +79,6 @@ INT_PTR CALLBACK PasswordPromptProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam));
         return TRUE;
-    case WM_HELP:
-        ShowControlHelp(*reinterpret_cast<const HELPINFO*>(lParam));
-        return TRUE;
-    case WM_CONTEXTMENU:
-        ShowControlHelpMenu(reinterpret_cast<HWND>(wParam));
-        return TRUE;
     default:
         return FALSE;
     }
@@ -95,8 +89,8 @@ INT_PTR CALLBACK PasswordPromptProc(HWND dialog, UINT message, WPARAM wParam, LP
 BOOL ShowPasswordPrompt(HWND owner, const char* expected)
 {
     g_prompt.expected = expected;
-    const INT_PTR result =
-        DialogBoxParamA(g_instance, MAKEINTRESOURCEA(IDD_PASSWORD_PROMPT), owner, PasswordPromptProc, 0);
+    const INT_PTR result = DialogBoxParamA(g_instance, MAKEINTRESOURCEA(IDD_PASSWORD_PROMPT), owner,
+                                           GuardedDialogProc<PasswordPromptProc>, 0);
     g_prompt.expected = "";
     return result == IDOK;
 }

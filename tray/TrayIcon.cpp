@@ -1,8 +1,10 @@
 #include "tray/TrayIcon.h"
 
 #include "accounts/AccountList.h"
+#include "base/ActivityLog.h"
 #include "base/TextHelpers.h"
 #include "resources/resource.h"
+#include "settings/NumberedSet.h"
 
 #include <string>
 #include <strings.h>
@@ -12,6 +14,9 @@ namespace
 
 // Ids are given out anew at every start and never stored.
 std::uint32_t g_nextIconId = 1;
+
+// IconColor's stand-in for silver.
+constexpr std::uint32_t kStoredSilver = 0xFFFFFFFF;
 
 constexpr unsigned kMouseCommands[] = {
     IDM_RUN_MAIL_PROGRAM, IDM_COMPOSE_MESSAGE, IDM_ENVELOPE_INFORMATION, IDM_CHECK_NOW, IDM_ACCOUNTS,
@@ -34,6 +39,28 @@ std::string CountsText(const CTrayIcon& icon)
         return "You have " + std::to_string(icon.newCount) + " new messages.";
     return "No new mail.";
 }
+
+CIconColour ColourOfStoredValue(std::uint32_t value)
+{
+    if (value == kStoredSilver)
+        return kSilver;
+    return CIconColour{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                       static_cast<std::uint8_t>(value), 0};
+}
+
+std::uint32_t StoredValueOfColour(CIconColour colour)
+{
+    return colour.red | colour.green << 8 | colour.blue << 16;
+}
+
+// How the error lines about the icon's password name the icon.
+std::string PasswordOwner(const char* name)
+{
+    return std::string("the icon ") + name;
+}
+
+// The names of the accounts an icon shows, when it does not show them all.
+constexpr CNumberedSet kAccountNameSet{"Accounts", "Account", 0, nullptr, "Accounts"};
 
 } // namespace
 
@@ -154,4 +181,72 @@ void CTrayIcon::ClearAccountNames()
 const char* CTrayIcon::AccountNameAt(std::uint32_t index) const
 {
     return static_cast<const char*>(accountNames.GetAt(index));
+}
+
+void CTrayIcon::Load(CSettingsKey& key)
+{
+    ReadDword(key, "HideIconIfNoNew", HideIconIfNoNew);
+    ReadDword(key, "ShowUnread", ShowUnread);
+    ReadDword(key, "ShowName", ShowName);
+    ReadDword(key, "AllMailSystems", AllMailSystems);
+    ReadDword(key, "PromptRunMailCompose", PromptRunMailCompose);
+    ReadDword(key, "PromptEnvelopeHeaders", PromptEnvelopeHeaders);
+    ReadDword(key, "PromptEnvelopeActions", PromptEnvelopeActions);
+    ReadNumber(key, "DoubleClickCommand", DoubleClickCommand);
+    ReadNumber(key, "ShiftDoubleClickCommand", ShiftDoubleClickCommand);
+    ReadNumber(key, "CtrlDoubleClickCommand", CtrlDoubleClickCommand);
+    std::uint32_t storedColour = kStoredSilver;
+    ReadDword(key, "IconColor", storedColour);
+    colour = ColourOfStoredValue(storedColour);
+    ReadDword(key, "PromptOptionsAccounts", PromptOptionsAccounts);
+    ReadText(key, "Name", Name);
+    ReadSecretOrReport(key, "Password", PasswordOwner(Name).c_str(), Password, sizeof Password,
+                       unreadableSecrets);
+    ReadText(key, "DefaultAccount", DefaultAccount);
+    if (!AllMailSystems)
+        ReadAccountNames(key);
+}
+
+// A listed subkey that is missing adds no name; one without a Name adds the
+// empty name.
+void CTrayIcon::ReadAccountNames(CSettingsKey& key)
+{
+    ReadNumberedSet(key, kAccountNameSet, g_activityLog,
+                    [this](CSettingsKey& member, std::uint32_t)
+                    {
+                        char name[kIconAccountNameSize] = {};
+                        ReadText(member, "Name", name);
+                        AddAccountName(name);
+                    });
+}
+
+void CTrayIcon::Save(CSettingsKey& key)
+{
+    WriteDword(key, "HideIconIfNoNew", HideIconIfNoNew);
+    WriteDword(key, "ShowUnread", ShowUnread);
+    WriteDword(key, "ShowName", ShowName);
+    WriteDword(key, "AllMailSystems", AllMailSystems);
+    WriteDword(key, "PromptRunMailCompose", PromptRunMailCompose);
+    WriteDword(key, "PromptEnvelopeHeaders", PromptEnvelopeHeaders);
+    WriteDword(key, "PromptEnvelopeActions", PromptEnvelopeActions);
+    WriteDword(key, "PromptOptionsAccounts", PromptOptionsAccounts);
+    WriteNumber(key, "DoubleClickCommand", DoubleClickCommand);
+    WriteNumber(key, "ShiftDoubleClickCommand", ShiftDoubleClickCommand);
+    WriteNumber(key, "CtrlDoubleClickCommand", CtrlDoubleClickCommand);
+    WriteDword(key, "IconColor", StoredValueOfColour(colour));
+    WriteSecretOrReport(key, "Password", PasswordOwner(Name).c_str(), Password, unreadableSecrets);
+    WriteString(key, "Name", Name);
+    WriteString(key, "DefaultAccount", DefaultAccount);
+    if (!AllMailSystems)
+        WriteAccountNames(key);
+}
+
+void CTrayIcon::WriteAccountNames(CSettingsKey& key)
+{
+    WriteDword(key, kAccountNameSet.countName, accountNames.GetCount());
+    for (std::uint32_t i = 0; i < accountNames.GetCount(); ++i)
+    {
+        if (const auto member = key.OpenSubkey(MemberName(kAccountNameSet, i).c_str(), true))
+            WriteString(*member, "Name", AccountNameAt(i));
+    }
 }

@@ -2,12 +2,13 @@
 // and unread mail of a set of accounts, with its own name, colour, password,
 // password prompts and mouse actions.
 //
-// The record, the tip, the choice of image, blinking and the account look-ups
-// are portable; loading images, the registry form and the shell calls exist in
+// The record, its stored form, the tip, the choice of image, blinking and the
+// account look-ups are portable; loading images and the shell calls exist in
 // the Windows build only.
 #ifndef QUORBINET_TRAY_TRAYICON_H
 #define QUORBINET_TRAY_TRAYICON_H
 
+#include "accounts/SecretStore.h"
 #include "settings/ItemList.h"
 #include "tray/Recolour.h"
 
@@ -18,6 +19,7 @@
 #endif
 
 class CMailAccount;
+class CSettingsKey;
 
 // The images of an icon, in the order of CTrayIcon::images.
 enum TrayImage : int
@@ -57,6 +59,26 @@ struct CTrayConditions
     const char* mailboxLabel = "";
 };
 
+#ifdef _WIN32
+// The message the icons send their owner: wParam the icon id, lParam the
+// mouse message.
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 1;
+
+// What the icons show of the program around them. The program hands over its
+// own when it starts; until then the icons show a running program without a
+// mailbox label.
+class CTrayProgramView
+{
+  public:
+    virtual ~CTrayProgramView() = default;
+    virtual bool IsSuspended() const = 0;
+    virtual const char* MailboxLabel() const = 0;
+};
+
+// view must outlive its use; null goes back to the plain running program.
+void SetTrayProgramView(const CTrayProgramView* view);
+#endif
+
 constexpr unsigned kIconNameSize = 30;
 constexpr unsigned kIconTipSize = 100;
 constexpr unsigned kIconPasswordSize = 30;
@@ -95,12 +117,14 @@ class CTrayIcon : public CListItem
     // Null past the end.
     const char* AccountNameAt(std::uint32_t index) const;
 
+    // Read the icon's values from its key, a missing value keeping the field
+    // as it is, and write them into it. Loading leaves the images alone.
+    void Load(CSettingsKey& key);
+    void Save(CSettingsKey& key);
+
 #ifdef _WIN32
     // The small-icon size of the system, as the notification area shows them.
     void LoadIconImages();
-    // Reads the subkey subKey of parent (created when missing), then loads the images.
-    void Load(HKEY parent, const char* subKey);
-    void Save(HKEY parent, const char* subKey);
 
     // With the program's suspension, the activity log's error flag and the
     // mailbox label.
@@ -148,12 +172,11 @@ class CTrayIcon : public CListItem
     CItemList accountNames;
     char DefaultAccount[kIconAccountNameSize] = {};
 
-#ifdef _WIN32
   private:
-    void ReadValues(HKEY key);
-    void ReadAccountNames(HKEY key);
-    void WriteAccountNames(HKEY key);
-#endif
+    void ReadAccountNames(CSettingsKey& key);
+    void WriteAccountNames(CSettingsKey& key);
+
+    CUnreadableSecrets unreadableSecrets;
 };
 
 #endif

@@ -3,7 +3,7 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_ROOT=${QUORBINET_BUILD:-$ROOT/build}
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${QUORBINET_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian 12 packages: the cross and native toolchains, GoogleTest's sources,
 # Wine (32-bit, with the TLS library SChannel needs), a headless X server, the
@@ -41,21 +41,23 @@ ensure_packages() {
         { cat "$BUILD_ROOT/apt.log" >&2; die "package installation failed"; }
 }
 
-# configure_and_build DIR TARGET [CMAKE ARGS...]; TARGET "all" builds everything.
+# configure_and_build DIR TARGETS [CMAKE ARGS...]; TARGETS is one or more
+# target names, separated by blanks; "all" builds everything.
 configure_and_build() {
-    local dir=$1 target=$2
+    local dir=$1 targets
+    read -ra targets <<<"$2"
     shift 2
     cmake -S "$ROOT" -B "$dir" "$@" >"$dir.configure.log" 2>&1 ||
         { cat "$dir.configure.log" >&2; die "configuring $dir failed"; }
-    cmake --build "$dir" --target "$target" -j "$JOBS" >"$dir.build.log" 2>&1 ||
+    cmake --build "$dir" --target "${targets[@]}" -j "$JOBS" >"$dir.build.log" 2>&1 ||
         { grep -E -B2 -A6 'error|Error' "$dir.build.log" | head -n 80 >&2; die "building $dir failed (see $dir.build.log)"; }
 }
 
-# build_windows DIR TARGET [CMAKE ARGS...]
+# build_windows DIR TARGETS [CMAKE ARGS...]
 build_windows() {
-    local dir=$1 target=$2
+    local dir=$1 targets=$2
     shift 2
-    configure_and_build "$dir" "$target" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686-mingw.cmake" "$@"
+    configure_and_build "$dir" "$targets" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686-mingw.cmake" "$@"
 }
 
 # Quiet, hermetic Wine: no debug output, no Mono or Gecko prompts, no desktop

@@ -4,7 +4,10 @@
 #ifndef QUORBINET_TESTS_CORE_ACCOUNTFIELDS_H
 #define QUORBINET_TESTS_CORE_ACCOUNTFIELDS_H
 
+#include "accounts/ImapAccount.h"
 #include "accounts/MailAccount.h"
+#include "accounts/MapiAccount.h"
+#include "accounts/Pop3Account.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,10 @@
 // The account kinds with their defaults, the vendor table, the dial option,
 // the list operations and the password scrambling.
 #include "accounts/AccountList.h"
+#include "accounts/ImapAccount.h"
 #include "accounts/MailAccount.h"
+#include "accounts/MapiAccount.h"
+#include "accounts/Pop3Account.h"
 #include "accounts/Scramble.h"
 #include "tests/core/AccountFields.h"
 
@@ -180,6 +183,28 @@ TEST(DialOptionTest, SetterKeepsConnectionTypeInStep)
         account->SetDialOption(c.option);
         EXPECT_EQ(account->DialOption, c.option);
         EXPECT_EQ(account->dialSettings.ConnectionType, c.connectionType) << c.option;
+    }
+}
+
+TEST(SetUpNewTest, NamesTheAccountAfterItsVendor)
+{
+    const struct
+    {
+        std::int32_t vendor;
+        const char* name;
+    } cases[] = {
+        {-1, "Unknown Mail Account"},
+        {5, "Eudora Mail Account"},
+        {4, "MS Internet Mail & News Mail Account"},
+        {10, "IMAP Mail Account"},
+        {11, "Unknown Mail Account"},
+    };
+    for (const auto& c : cases)
+    {
+        CPop3Account account;
+        account.MailVendor = c.vendor;
+        EXPECT_TRUE(account.CMailAccount::SetUpNew(nullptr));
+        EXPECT_STREQ(account.Name, c.name) << c.vendor;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@ class CFakeLogView : public CActivityLogView
   public:
     bool IsOpen() const override { return open; }
     void ShowLine(const CLogEntry& entry) override { shownLines.push_back(entry.text); }
+    void ShowAllLines() override { ++showAllCount; }
     void Open() override { ++openCount; }
 
     bool open = false;
     std::vector<std::string> shownLines;
+    int showAllCount = 0;
     int openCount = 0;
 };
 
@@ -50,6 +53,96 @@ TEST_F(ActivityLogTest, CutsLongTextsTo255Characters)
     const std::string text(300, 'x');
     log.Add(text.c_str());
     EXPECT_EQ(std::string(log.Newest()->text), text.substr(0, 255));
+}
+
+// A name with a line break must not forge a line of its own in the window.
+TEST_F(ActivityLogTest, ControlCharactersShowAsBlanksSoEveryEntryStaysOneLine)
+{
+    log.Add("Checking for mail on Home\r\n[2026/03/05 09:07] Check completed.\tDone\x7f\x1b");
+    log.AddError("Caf\xe9\nnext");
+    EXPECT_EQ(LogLinesNewestFirst(log),
+              (std::vector<std::string>{
+                  "Caf\xe9 next", "Checking for mail on Home  [2026/03/05 09:07] Check completed. Done  "}));
+
+    char line[kLogLineSize];
+    FormatLogLine(*log.Newest()->next, line);
+    const std::string shown(line);
+    EXPECT_EQ(shown.find_first_of("\r\n"), shown.size() - 2) << shown;
+}
+
+namespace
+{
+
+// The log's texts are numbered lines "line N", oldest first.
+void AddNumberedLines(CActivityLog& log, int from, int to)
+{
+    for (int number = from; number <= to; ++number)
+        log.Add(("line " + std::to_string(number)).c_str());
+}
+
+const std::string kDroppedNote = "Older lines were dropped: the log keeps at most its newest 5000 lines.";
+
+} // namespace
+
+TEST_F(ActivityLogTest, KeepsTheNewestLinesWithinItsBoundAndSaysOlderOnesWereDropped)
+{
+    AddNumberedLines(log, 1, kMaxLogLines);
+    EXPECT_EQ(log.LineCount(), kMaxLogLines);
+    std::vector<std::string> lines = LogLinesNewestFirst(log);
+    ASSERT_EQ(lines.size(), kMaxLogLines);
+    EXPECT_EQ(lines.back(), "line 1") << "nothing dropped up to the bound";
+
+    const int last = kMaxLogLines + 1;
+    AddNumberedLines(log, last, last);
+    lines = LogLinesNewestFirst(log);
+    ASSERT_EQ(lines.size(), kLogLinesAfterDrop);
+    EXPECT_EQ(log.LineCount(), kLogLinesAfterDrop);
+    EXPECT_EQ(lines.front(), "line " + std::to_string(last));
+    EXPECT_EQ(lines[lines.size() - 2], "line " + std::to_string(last - kLogLinesAfterDrop + 2));
+    EXPECT_EQ(lines.back(), kDroppedNote);
+}
+
+TEST_F(ActivityLogTest, ALongRunStaysBoundedWithOneNoteAtTheOldestEnd)
+{
+    const int total = 4 * kMaxLogLines + 123;
+    for (int number = 1; number <= total; ++number)
+    {
+        log.Add(("line " + std::to_string(number)).c_str());
+        ASSERT_LE(log.LineCount(), kMaxLogLines);
+    }
+    const std::vector<std::string> lines = LogLinesNewestFirst(log);
+    EXPECT_EQ(lines.size(), log.LineCount());
+    EXPECT_EQ(lines.front(), "line " + std::to_string(total));
+    EXPECT_EQ(lines.back(), kDroppedNote);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kDroppedNote), 1);
+    // The lines kept are the newest, one after the other.
+    EXPECT_EQ(lines[lines.size() - 2], "line " + std::to_string(total - static_cast<int>(lines.size()) + 2));
+}
+
+TEST_F(ActivityLogTest, ClearStartsTheBoundAfresh)
+{
+    AddNumberedLines(log, 1, kMaxLogLines + 1);
+    log.Clear();
+    AddNumberedLines(log, 1, kMaxLogLines);
+    const std::vector<std::string> lines = LogLinesNewestFirst(log);
+    ASSERT_EQ(lines.size(), kMaxLogLines);
+    EXPECT_EQ(lines.back(), "line 1");
+}
+
+// Inserting the new line alone would leave the dropped ones in the window.
+TEST_F(ActivityLogTest, AnOpenWindowShowsAllLinesAnewWhenOlderOnesAreDropped)
+{
+    CFakeLogView view;
+    view.open = true;
+    log.SetView(&view);
+    AddNumberedLines(log, 1, kMaxLogLines);
+    EXPECT_EQ(view.showAllCount, 0);
+    EXPECT_EQ(view.shownLines.size(), kMaxLogLines);
+
+    AddNumberedLines(log, kMaxLogLines + 1, kMaxLogLines + 1);
+    EXPECT_EQ(view.showAllCount, 1);
+    EXPECT_EQ(view.shownLines.size(), kMaxLogLines);
+    log.SetView(nullptr);
 }
 
 TEST_F(ActivityLogTest, ErrorLineSetsTheFlagAndClearEndsItWithTheLines)

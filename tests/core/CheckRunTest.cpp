@@ -3,14 +3,13 @@
 #include "check/CheckRun.h"
 
 #include "accounts/MailAccount.h"
+#include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "protocols/Mailbox.h"
 #include "protocols/MessageException.h"
 #include "protocols/SocketException.h"
-#include "settings/GlobalSettings.h"
 #include "tests/core/TestSupport.h"
-#include "tray/IconList.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +57,7 @@ class CFakeMailbox : public CMailbox
         return 1;
     }
 
-    int FetchText(int maxLines, const char* uid, char* text, int size) override
+    int FetchText(int maxLines, const char* uid, std::string& text, int size) override
     {
         textRequests.push_back({uid, size});
         EXPECT_EQ(maxLines, 16384);
@@ -67,7 +66,7 @@ class CFakeMailbox : public CMailbox
         for (const CFakeMessage& message : messages)
         {
             if (message.uid == uid)
-                CopyInto(text, message.text, size);
+                text = message.text.substr(0, static_cast<std::size_t>(size) - 1);
         }
         return 1;
     }
@@ -372,10 +371,27 @@ TEST_P(RecordTextTest, FetchesIntoSizePlusOneBytes)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordTextTest, testing::ValuesIn(textCases), CaseName());
 
+TEST_F(CheckRunTest, TextBufferHoldsWhatWasReadNotTheClaimedSize)
+{
+    CFakeMessage message{"uid-1", "2003/07/01 10:52:37"};
+    message.size = 100000000;
+    message.text = "body\r\n";
+    mailbox.messages = {message};
+    check.needsText = true;
+
+    Read();
+
+    const CMessageInfo* record = Find("uid-1");
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->text, nullptr);
+    EXPECT_STREQ(record->text, "body\r\n");
+    EXPECT_LT(HeapBlockSize(record->text), 64u);
+}
+
 TEST_F(CheckRunTest, DroppedConnectionEndsTheReadingAndKeepsWhatWasRead)
 {
     Add("Home", "first", MessageAnnounced, "2003/07/02 00:00:00");
-    CMessageInfo* notMet = Add("Home", "third", MessageAnnounced, "2003/07/02 00:00:00");
+    CMessageInfo* notMet = Add("Home", "third", MessageOld, "2003/07/02 00:00:00");
     mailbox.messages = {{"first", "2003/07/01 10:52:37"},
                         {"second", "2003/07/01 10:52:37"},
                         {"third", "2003/07/01 10:52:37"}};
@@ -387,9 +403,42 @@ TEST_F(CheckRunTest, DroppedConnectionEndsTheReadingAndKeepsWhatWasRead)
     EXPECT_FALSE(check.success);
     EXPECT_EQ(Find("first")->state, MessageAnnounced);
     EXPECT_EQ(Find("second")->state, MessageNew);
-    EXPECT_EQ(notMet->state, MessageUnseen);
+    EXPECT_EQ(notMet->state, MessageOld) << "the reading did not reach it: it is not gone";
     EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{"Socket Read Error"});
     EXPECT_EQ(g_activityLog.errorFlag, 0) << "an info line, not an error";
+}
+
+// A reading that failed at its first message, then one that succeeds: the
+// records are the same ones throughout, none is pruned and none comes back
+// as new.
+TEST_F(CheckRunTest, FailedReadingNeitherPrunesNorAnnouncesAgain)
+{
+    CMessageInfo* announced = Add("Home", "uid-1", MessageAnnounced, "2003/07/02 00:00:00");
+    CMessageInfo* old = Add("Home", "uid-2", MessageOld, "2003/06/30 00:00:00");
+    CMessageInfo* hidden = Add("Home", "uid-3", MessageHidden, "2003/07/02 00:00:00");
+    std::strcpy(account.LastInbox, "2003/07/01 00:00:00");
+    mailbox.messages = {{"uid-1", "2003/07/01 10:52:37"}, {"uid-2", "2003/06/30 10:52:37"}};
+    mailbox.throwAt = 0;
+
+    Read();
+    PruneWithoutNotifying(messages);
+
+    EXPECT_FALSE(completed);
+    ASSERT_EQ(messages.GetCount(), 3u);
+    EXPECT_EQ(announced->state, MessageAnnounced);
+    EXPECT_EQ(old->state, MessageOld);
+    EXPECT_EQ(hidden->state, MessageHidden);
+
+    mailbox.throwAt = -1;
+    EXPECT_EQ(Read(), 1);
+    PruneWithoutNotifying(messages);
+
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(check.foundNew);
+    ASSERT_EQ(messages.GetCount(), 3u);
+    EXPECT_EQ(MessageAt(messages, 0), announced);
+    EXPECT_EQ(announced->state, MessageAnnounced);
+    EXPECT_EQ(old->state, MessageOld);
 }
 
 TEST_F(CheckRunTest, FailedTextFetchEndsTheReadingWithoutTheRecord)
@@ -434,33 +483,21 @@ TEST_F(CheckRunTest, AccountNewCountIsLoggedInNormalChecksOnly)
     EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{"New mail count now 2."});
 }
 
-TEST_F(CheckRunTest, UnseenRecordsArePrunedAndTheIconsRecounted)
+TEST_F(CheckRunTest, UnseenRecordsArePruned)
 {
     Add("Home", "gone", MessageUnseen, "");
     Add("Home", "new", MessageNew, "");
     Add("Home", "old", MessageOld, "");
     Add("Home", "hidden", MessageHidden, "");
     Add("Work", "announced", MessageAnnounced, "");
-    CItemList icons(true);
-    auto* all = new CTrayIcon;
-    all->newCount = 7;
-    icons.AddTail(all);
-    auto* work = new CTrayIcon;
-    work->AllMailSystems = 0;
-    work->AddAccountName("work");
-    icons.AddTail(work);
 
-    PruneAndRecountWithoutNotifying(messages, icons);
+    PruneWithoutNotifying(messages);
 
     std::vector<std::string> uids;
     for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
         uids.push_back(MessageAt(messages, i)->uid);
     EXPECT_EQ(uids, (std::vector<std::string>{"new", "old", "hidden", "announced"}));
     EXPECT_EQ(MessageAt(messages, 0)->state, MessageNew) << "announcing is the notifications' business";
-    EXPECT_EQ(all->newCount, 2);
-    EXPECT_EQ(all->unreadCount, 3);
-    EXPECT_EQ(work->newCount, 1);
-    EXPECT_EQ(work->unreadCount, 1);
 }
 
 } // namespace

@@ -15,8 +15,10 @@ CDialogue::CDialogue(const std::vector<std::string>& lines) : serverChunks(1)
             clientText += text;
             serverChunks.emplace_back();
         }
+        else if (prefix == "T: ")
+            serverChunks.back() += kTimeOutMark;
         else
-            throw std::invalid_argument("dialogue line without \"S: \" or \"C: \": " + line);
+            throw std::invalid_argument("dialogue line without \"S: \", \"C: \" or \"T: \": " + line);
     }
 }
 

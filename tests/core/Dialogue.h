@@ -2,16 +2,21 @@
 // server sends and "C: " lines that the client must send, in order. The
 // server's lines before the first client line are its greeting; those after a
 // client line are its answer to it, and a client line with none after it gets
-// no answer.
+// no answer. A "T: " line (its text is a note for the reader) stands for the
+// server keeping silent past the client's time-out of 1 second, then going on
+// with the lines that follow: an answer that comes too late.
 #ifndef QUORBINET_TESTS_CORE_DIALOGUE_H
 #define QUORBINET_TESTS_CORE_DIALOGUE_H
 
 #include <string>
 #include <vector>
 
+// Where a "T: " line stands in a server chunk.
+constexpr char kTimeOutMark = '\0';
+
 struct CDialogue
 {
-    // Throws std::invalid_argument for a line that starts with neither prefix.
+    // Throws std::invalid_argument for a line that starts with no prefix.
     explicit CDialogue(const std::vector<std::string>& lines);
 
     // The chunks of a CScriptedServer in a conversing ending: the greeting,

@@ -1,14 +1,16 @@
 #include "protocols/MailSocket.h"
 
-#include "settings/GlobalSettings.h"
 #include "tests/core/ScriptedServer.h"
 #include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +25,9 @@ class SocketTest : public LoopbackTest
     SocketTest() : LoopbackTest(LogNormal) {}
 };
 
-std::unique_ptr<CMailSocket> ConnectTo(unsigned short port)
+std::unique_ptr<CMailSocket> ConnectTo(unsigned short port, unsigned timeoutSecs = 10)
 {
-    return std::unique_ptr<CMailSocket>(CMailSocket::Connect("127.0.0.1", port));
+    return CMailSocket::Connect("127.0.0.1", port, timeoutSecs);
 }
 
 struct LineCase
@@ -149,6 +151,141 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndedLineTest,
                                                    {{std::string(512, 'x'), false}, {"more", true}}}),
                          CaseName());
 
+// Hands out its chunks one per receive. An empty chunk is a receive that
+// times out; after the last chunk the connection is closed.
+class CChunkStream : public CByteStream
+{
+  public:
+    explicit CChunkStream(std::vector<std::string> receives) : chunks(std::move(receives)) {}
+
+    int Receive(char* buffer, int size) override
+    {
+        if (next == chunks.size())
+            throw CSocketException(SocketReadError, nullptr);
+        const std::string& chunk = chunks[next++];
+        if (chunk.empty())
+            throw CSocketException(SocketReadError,
+                                   "Socket Read Error: no answer from the server within 1 second.");
+        EXPECT_LE(chunk.size(), static_cast<std::size_t>(size));
+        chunk.copy(buffer, chunk.size());
+        return static_cast<int>(chunk.size());
+    }
+    void Send(const char*, std::size_t) override {}
+
+  private:
+    std::vector<std::string> chunks;
+    std::size_t next = 0;
+};
+
+CMailSocket ReaderOf(std::vector<std::string> receives)
+{
+    return CMailSocket(std::make_unique<CChunkStream>(std::move(receives)));
+}
+
+TEST(LineReaderTest, TellsWhetherReceivedBytesWaitUnread)
+{
+    CMailSocket reader = ReaderOf({"+OK begin TLS\r\nearly", " bytes\r\n"});
+    char line[513];
+    EXPECT_FALSE(reader.HasUnreadBytes());
+    reader.ReadLine(line, sizeof line);
+    EXPECT_STREQ(line, "+OK begin TLS");
+    EXPECT_TRUE(reader.HasUnreadBytes()) << "bytes sent before the switch must not pass for protected ones";
+    reader.ReadLine(line, sizeof line);
+    EXPECT_STREQ(line, "early bytes");
+    EXPECT_FALSE(reader.HasUnreadBytes());
+}
+
+struct CLateBytesCase
+{
+    const char* name;
+    std::vector<std::string> receives;
+    std::vector<std::string> lines; // read before the failure
+};
+
+// The bytes after a failed read answer what the failed read waited for: a
+// reader that went on with them would give them out as the next line.
+const CLateBytesCase lateBytesCases[] = {
+    {"TimeOutInALine", {"+OK 1 ui", "", "d-1\r\n+OK\r\n"}, {}},
+    {"TimeOutBetweenLines", {"+OK\r\n", "", "+OK 1 uid-1\r\n"}, {"+OK"}},
+    {"TimeOutAfterAFullPiece", {std::string(512, 'x'), "", "\r\n+OK\r\n"}, {std::string(512, 'x')}},
+};
+
+class LateBytesTest : public testing::TestWithParam<CLateBytesCase>
+{
+};
+
+TEST_P(LateBytesTest, AfterAFailedReadEveryReadFailsTheSameWay)
+{
+    CMailSocket reader = ReaderOf(GetParam().receives);
+    char line[513];
+    for (const std::string& expected : GetParam().lines)
+    {
+        reader.ReadLine(line, sizeof line);
+        EXPECT_EQ(line, expected);
+    }
+    for (int read = 0; read < 2; ++read)
+    {
+        const CSocketException failed =
+            ExceptionOf<CSocketException>([&] { reader.ReadLine(line, sizeof line); });
+        EXPECT_STREQ(failed.message, "Socket Read Error: no answer from the server within 1 second.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateBytesTest, testing::ValuesIn(lateBytesCases), CaseName());
+
+// A lookup that answers only when the test lets it, as a resolver that gets
+// no answer from its name server; after 10 seconds it gives up by itself, so
+// that a caller that waits for it fails the test instead of hanging it.
+struct CHeldLookUp
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    bool returned = false;
+};
+
+TEST(ResolveHostTest, LookUpThatHangsIsGivenUpAfterTheTimeOut)
+{
+    auto held = std::make_shared<CHeldLookUp>();
+    const SocketSystem::NameLookUp hanging = [held](const char*, std::uint32_t*)
+    {
+        std::unique_lock<std::mutex> lock(held->mutex);
+        held->changed.wait_for(lock, std::chrono::seconds(10), [&] { return held->released; });
+        held->returned = true;
+        held->changed.notify_all();
+        return false;
+    };
+    const CSocketException unanswered =
+        ExceptionOf<CSocketException>([&] { ResolveHost("mail.example.net", 1, hanging); });
+    EXPECT_EQ(unanswered.code, SocketConnectError);
+    EXPECT_STREQ(
+        unanswered.message,
+        "Unable to connect to server mail.example.net. No answer from the name server within 1 second.");
+
+    std::unique_lock<std::mutex> lock(held->mutex);
+    held->released = true;
+    held->changed.notify_all();
+    EXPECT_TRUE(held->changed.wait_for(lock, std::chrono::seconds(10), [&] { return held->returned; }));
+}
+
+TEST(ResolveHostTest, TakesTheLookedUpAddressElseTheDottedOne)
+{
+    const SocketSystem::NameLookUp finding = [](const char* host, std::uint32_t* address)
+    {
+        *address = 0x0100007f;
+        return std::string(host) == "mail.example.net";
+    };
+    EXPECT_EQ(ResolveHost("mail.example.net", 1, finding), 0x0100007fu);
+    const SocketSystem::NameLookUp failing = [](const char*, std::uint32_t*) { return false; };
+    std::uint32_t dotted = 0;
+    ASSERT_TRUE(SocketSystem::ParseDotted("10.1.2.3", &dotted));
+    EXPECT_EQ(ResolveHost("10.1.2.3", 1, failing), dotted);
+    const CSocketException unknown =
+        ExceptionOf<CSocketException>([&] { ResolveHost("nowhere", 1, failing); });
+    EXPECT_EQ(unknown.code, SocketConnectError);
+    EXPECT_STREQ(unknown.message, "Unable to connect to server nowhere.");
+}
+
 using ConnectTest = SocketTest;
 
 TEST_F(ConnectTest, ConnectsToDottedAddress)
@@ -175,21 +312,20 @@ TEST_F(ConnectTest, UnresolvableHostNamesServer)
     if (std::getenv("QUORBINET_PRIVATE_RESOLVER") == nullptr)
         GTEST_SKIP() << "QUORBINET_PRIVATE_RESOLVER is not set";
     const CSocketException unknown =
-        ExceptionOf<CSocketException>([] { delete CMailSocket::Connect("no-such-host.invalid", 110); });
+        ExceptionOf<CSocketException>([] { CMailSocket::Connect("no-such-host.invalid", 110, 10); });
     EXPECT_EQ(unknown.code, SocketConnectError);
     EXPECT_STREQ(unknown.message, "Unable to connect to server no-such-host.invalid.");
 }
 
 TEST_F(ConnectTest, UnansweredConnectTimesOut)
 {
-    g_settings.SocketTimeoutSecs = 1;
     CFullListener listener;
     std::vector<std::unique_ptr<CMailSocket>> queued;
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         try
         {
-            queued.push_back(ConnectTo(listener.Port()));
+            queued.push_back(ConnectTo(listener.Port(), 1));
         }
         catch (const CSocketException& exception)
         {
@@ -205,11 +341,10 @@ TEST_F(ConnectTest, UnansweredConnectTimesOut)
 
 using TimeOutTest = SocketTest;
 
-TEST_F(TimeOutTest, SilentServerTimesOutReadWithTimeOutOfTheCall)
+TEST_F(TimeOutTest, SilentServerTimesOutRead)
 {
     CScriptedServer server({}, Ending::Stall);
-    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
-    g_settings.SocketTimeoutSecs = 1;
+    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port(), 1);
     char line[513];
     const CSocketException silent =
         ExceptionOf<CSocketException>([&] { socket->ReadLine(line, sizeof line); });
@@ -220,8 +355,7 @@ TEST_F(TimeOutTest, SilentServerTimesOutReadWithTimeOutOfTheCall)
 TEST_F(TimeOutTest, ServerThatStopsReadingTimesOutWrite)
 {
     CScriptedServer server({}, Ending::Stall, 4096);
-    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port());
-    g_settings.SocketTimeoutSecs = 1;
+    std::unique_ptr<CMailSocket> socket = ConnectTo(server.Port(), 1);
     // Far more than the system buffers of both ends together.
     const std::string text(32 * 1024 * 1024, 'w');
     const CSocketException stuck = ExceptionOf<CSocketException>([&] { socket->WriteText(text.c_str()); });
@@ -277,8 +411,8 @@ TEST_F(WriteTest, WriteToClosedConnectionFails)
 TEST(WinSockUsersTest, LibraryStaysStartedUntilLastUserStops)
 {
     ASSERT_EQ(WinSockUserCount(), 0);
-    EXPECT_EQ(StartWinSock(), 1);
-    EXPECT_EQ(StartWinSock(), 1);
+    EXPECT_EQ(StartWinSock(g_activityLog), 1);
+    EXPECT_EQ(StartWinSock(g_activityLog), 1);
     EXPECT_EQ(StopWinSock(), 1);
     EXPECT_EQ(WinSockUserCount(), 1);
     {
@@ -293,7 +427,7 @@ TEST(WinSockUsersTest, LibraryStaysStartedUntilLastUserStops)
 #ifdef _WIN32
     // Stopped for real: no socket can be created.
     const CSocketException stopped =
-        ExceptionOf<CSocketException>([] { delete CMailSocket::Connect("127.0.0.1", 110); });
+        ExceptionOf<CSocketException>([] { CMailSocket::Connect("127.0.0.1", 110, 10); });
     EXPECT_STREQ(stopped.message, "Socket Connect Error");
 #endif
     EXPECT_EQ(StopWinSock(), 1);

@@ -1,5 +1,7 @@
 #include "protocols/MessageInfo.h"
 
+#include "tests/core/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -78,30 +80,17 @@ TEST(MessageInfoTest, UidIsAnOwnedCopy)
     EXPECT_STREQ(info.uid, "");
 }
 
-TEST(MessageInfoTest, TextBufferHoldsSizePlusOneBytes)
+// The server's claim of a size sizes nothing: the buffer holds what was read.
+TEST(MessageInfoTest, TextIsACopyInABufferOfItsOwnLength)
 {
     CMessageInfo info;
-    info.size = 5;
-    char* text = info.AllocateText();
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(info.text, text);
-    EXPECT_STREQ(text, "");
-    std::memcpy(text, "Hello", 6);
-    EXPECT_STREQ(info.text, "Hello");
+    info.size = 100000000;
+    ASSERT_EQ(info.SetText("Hello\r\n"), 1);
+    EXPECT_STREQ(info.text, "Hello\r\n");
+    EXPECT_LT(HeapBlockSize(info.text), 64u);
 
-    info.size = 0;
-    ASSERT_NE(info.AllocateText(), nullptr);
+    ASSERT_EQ(info.SetText(""), 1);
     EXPECT_STREQ(info.text, "");
-}
-
-TEST(MessageInfoTest, NegativeSizeGivesNoText)
-{
-    CMessageInfo info;
-    info.size = 3;
-    info.AllocateText();
-    info.size = -1;
-    EXPECT_EQ(info.AllocateText(), nullptr);
-    EXPECT_EQ(info.text, nullptr);
 }
 
 } // namespace

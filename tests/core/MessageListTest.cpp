@@ -1,5 +1,7 @@
 #include "check/MessageList.h"
 
+#include "tests/core/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -173,6 +175,39 @@ TEST_F(MessageListTest, RecordsNotMetStayUnseenAndHiddenOnesStayHidden)
     Check("Home", "", false, {"2"});
 
     EXPECT_EQ(States(), (std::vector<std::int32_t>{MessageUnseen, MessageAnnounced, MessageHidden}));
+}
+
+TEST_F(MessageListTest, RestoringGivesOnlyTheAccountsUnseenRecordsTheirEarlierStates)
+{
+    Add("Home", "1", MessageOld);
+    Add("Home", "2", MessageAnnounced);
+    Add("Home", "3", MessageHidden);
+    Add("Work", "1", MessageNew);
+    MarkAccountUnseen(messages, "Home");
+    MarkAccountUnseen(messages, "Work");
+    MessageAt(messages, 1)->state = MessageOld; // met again by the reading that failed
+
+    RestoreAccountUnseen(messages, "Home");
+
+    EXPECT_EQ(States(), (std::vector<std::int32_t>{MessageOld, MessageOld, MessageHidden, MessageUnseen}));
+}
+
+TEST_F(MessageListTest, RecordWithoutUidIsRefusedAndReported)
+{
+    CTestSettings settings(LogNormal);
+    CMessageInfo withoutUid;
+
+    EXPECT_FALSE(AddMessage(messages, &withoutUid));
+    EXPECT_FALSE(AddMessage(messages, nullptr));
+
+    EXPECT_EQ(messages.GetCount(), 0u);
+    const std::vector<std::string> lines = LogLinesNewestFirst();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(
+        lines[0].rfind("Internal error: message == nullptr || message->uid == nullptr (MessageList.cpp, ", 0),
+        0u)
+        << lines[0];
+    EXPECT_EQ(g_activityLog.errorFlag, 1);
 }
 
 TEST_F(MessageListTest, StartingTheMailProgramTurnsNewIntoOldAtTheNextNormalCheck)

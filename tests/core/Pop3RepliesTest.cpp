@@ -25,15 +25,26 @@ std::vector<char> Exact(const std::string& text)
 TEST(StatusReplyTest, PositiveWhenItStartsWithOkInAnyCase)
 {
     for (const char* positive : {"+OK", "+ok", "+Ok 2 320", "+OKAY"})
+    {
         EXPECT_TRUE(IsPositiveReply(positive)) << positive;
+        EXPECT_EQ(StatusOfReply(positive), Pop3Status::Positive) << positive;
+    }
     for (const char* negative : {"-ERR", "+O", "", " +OK", "OK"})
         EXPECT_FALSE(IsPositiveReply(negative)) << negative;
+}
+
+TEST(StatusReplyTest, NegativeWhenItStartsWithErrElseMalformed)
+{
+    for (const char* negative : {"-ERR", "-err no such message", "-ERR[IN-USE] locked"})
+        EXPECT_EQ(StatusOfReply(negative), Pop3Status::Negative) << negative;
+    for (const char* malformed : {"", "-ER", "ERR", " -ERR", "+O", "* OK", "250 OK", "1 uid-1"})
+        EXPECT_EQ(StatusOfReply(malformed), Pop3Status::Malformed) << malformed;
 }
 
 struct NumberCase
 {
     const char* reply;
-    long count;
+    long count; // -1 when the reply carries no count
     std::int32_t size;
     std::int32_t listed; // the second number, as a LIST reply gives the size
 };
@@ -45,21 +56,24 @@ class ReplyNumberTest : public testing::TestWithParam<NumberCase>
 TEST_P(ReplyNumberTest, ReadsTheNumbersAfterOk)
 {
     const std::vector<char> reply = Exact(GetParam().reply);
-    EXPECT_EQ(ParseMessageCount(reply.data()), GetParam().count);
+    long count = -1;
+    EXPECT_EQ(ParseMessageCount(reply.data(), &count), GetParam().count >= 0);
+    if (GetParam().count >= 0)
+    {
+        EXPECT_EQ(count, GetParam().count);
+    }
     EXPECT_EQ(ParseMessageSize(reply.data()), GetParam().size);
     EXPECT_EQ(ParseListedSize(reply.data()), GetParam().listed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplyNumberTest,
-                         testing::Values(NumberCase{"+OK 2 320", 2, 2, 320},
-                                         NumberCase{"+OK 1120 octets", 1120, 1120, 0},
-                                         NumberCase{"+OK", 0, 0, 0}, NumberCase{"+OK ", 0, 0, 0},
-                                         NumberCase{"+OK octets", 0, 0, 0}, NumberCase{"+OK  7", 7, 7, 0},
-                                         NumberCase{"+OK 3  45 trailing", 3, 3, 45},
-                                         NumberCase{"+OK 1 99999999999", 1, 1, INT32_MAX},
-                                         NumberCase{"+OK 99999999999",
-                                                    99999999999 > LONG_MAX ? LONG_MAX : 99999999999,
-                                                    INT32_MAX, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplyNumberTest,
+    testing::Values(
+        NumberCase{"+OK 2 320", 2, 2, 320}, NumberCase{"+OK 1120 octets", 1120, 1120, 0},
+        NumberCase{"+OK", -1, 0, 0}, NumberCase{"+OK ", -1, 0, 0}, NumberCase{"+OK octets", -1, 0, 0},
+        NumberCase{"+OK  7", 7, 7, 0}, NumberCase{"+OK 0 0", 0, 0, 0}, NumberCase{"+OK -3 0", -1, -3, 0},
+        NumberCase{"+OK 3  45 trailing", 3, 3, 45}, NumberCase{"+OK 1 99999999999", 1, 1, INT32_MAX},
+        NumberCase{"+OK 99999999999", 99999999999 > LONG_MAX ? LONG_MAX : 99999999999, INT32_MAX, 0}));
 
 struct UidlLineCase
 {
@@ -95,6 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
                     UidlLineCase{"3 abcdef", 4, true, 3, "abc"}, UidlLineCase{"3", 512, false, 0, ""},
                     UidlLineCase{"3   ", 512, false, 0, ""}, UidlLineCase{"abc def", 512, false, 0, ""},
                     UidlLineCase{"", 512, false, 0, ""}));
+
+TEST(UidlLineTest, NoRoomForTheIdIsReportedAndReadsNothing)
+{
+    CTestSettings settings(LogNormal);
+    long number = -1;
+    char id = 'z';
+    EXPECT_FALSE(ParseUidlLine("1 uid-1", &number, &id, 0));
+    EXPECT_EQ(id, 'z');
+    const std::vector<std::string> lines = LogLinesNewestFirst();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Internal error: idSize < 1 (Pop3Replies.cpp, line ", 0), 0u) << lines[0];
+}
 
 TEST(MessageNumberTest, IsDecimalDigitsAsTheWalkWritesThem)
 {
@@ -234,13 +260,13 @@ class TextCollectorTest : public testing::TestWithParam<CollectCase>
 
 TEST_P(TextCollectorTest, KeepsTheBodyWithinSize)
 {
-    // Exactly size bytes, so that the sanitizers see a write past them.
-    std::vector<char> out(static_cast<std::size_t>(GetParam().size), 'z');
-    CMessageTextCollector collector(out.data(), GetParam().size);
+    std::string out = "left over";
+    CMessageTextCollector collector(out, GetParam().size);
     for (const CResponsePiece& piece : GetParam().pieces)
         collector.Add(piece);
     collector.Finish();
-    EXPECT_EQ(std::string(out.data()), GetParam().text);
+    EXPECT_EQ(out, GetParam().text);
+    EXPECT_LT(out.size(), static_cast<std::size_t>(GetParam().size));
 }
 
 const std::string kMarker = kTruncationMarker;

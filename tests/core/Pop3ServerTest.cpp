@@ -5,7 +5,6 @@
 #include "protocols/HeaderDate.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
-#include "settings/GlobalSettings.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/core/TestSupport.h"
 
@@ -60,7 +59,7 @@ TEST_F(Pop3ServerTest, LogsInAndCountsTheMessages)
     CTestMailbox mailbox = server.CreateMailbox("pop3-count", "count me in");
     mailbox.Put(kFirst);
     mailbox.Put(kSecond);
-    CPop3Session session;
+    CPop3Session session(g_activityLog, 10);
     Login(session, mailbox);
     EXPECT_EQ(session.MessageCount(), 2);
 }
@@ -68,7 +67,7 @@ TEST_F(Pop3ServerTest, LogsInAndCountsTheMessages)
 TEST_F(Pop3ServerTest, WrongPasswordIsRefusedAndLoggedMasked)
 {
     const CTestMailbox mailbox = server.CreateMailbox("pop3-refused", "the right one");
-    CPop3Session session;
+    CPop3Session session(g_activityLog, 10);
     session.logTraffic = 1;
     const std::string wrong = "the wrong one";
     try
@@ -84,7 +83,7 @@ TEST_F(Pop3ServerTest, WrongPasswordIsRefusedAndLoggedMasked)
     const std::vector<std::string> lines = LogLinesNewestFirst();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_FALSE(IsPositiveReply(lines[0].c_str())) << lines[0];
-    EXPECT_EQ(lines[1], "PASS ****\r\n");
+    EXPECT_EQ(lines[1], "PASS ****");
     EXPECT_TRUE(IsPositiveReply(lines[2].c_str())) << lines[2];
     EXPECT_EQ(lines[3], "USER pop3-refused");
     EXPECT_TRUE(IsPositiveReply(lines[4].c_str())) << lines[4];
@@ -97,7 +96,7 @@ TEST_F(Pop3ServerTest, WalksUidAuthorSubjectDateAndSize)
     CTestMailbox mailbox = server.CreateMailbox("pop3-walk", "walk the line");
     mailbox.Put(kFirst);
     mailbox.Put(kSecond);
-    CPop3Session session;
+    CPop3Session session(g_activityLog, 10);
     Login(session, mailbox);
     const std::vector<Header> headers = Walk(session);
     ASSERT_EQ(headers.size(), 2u);
@@ -118,7 +117,7 @@ TEST_F(Pop3ServerTest, WalksUidAuthorSubjectDateAndSize)
     EXPECT_FALSE(headers[0].uid.empty());
     EXPECT_NE(headers[0].uid, headers[1].uid);
     // The same uids in the next session: later checks recognise the messages.
-    CPop3Session again;
+    CPop3Session again(g_activityLog, 10);
     Login(again, mailbox);
     const std::vector<Header> later = Walk(again);
     ASSERT_EQ(later.size(), 2u);
@@ -131,24 +130,23 @@ TEST_F(Pop3ServerTest, FetchTextTakesTheBodyAndTruncatesIt)
     CTestMailbox mailbox = server.CreateMailbox("pop3-text", "read it all");
     mailbox.Put(kSecond);
     mailbox.Put(kFirst);
-    CPop3Session session;
+    CPop3Session session(g_activityLog, 10);
     Login(session, mailbox);
     const std::vector<Header> headers = Walk(session);
     ASSERT_EQ(headers.size(), 2u);
     const char* firstUid = headers[1].uid.c_str();
 
-    char text[200];
-    ASSERT_EQ(session.FetchText(16384, firstUid, text, sizeof text), 1);
-    EXPECT_STREQ(text, "The first body.\r\n.A line that starts with a dot.\r\n");
+    std::string text;
+    ASSERT_EQ(session.FetchText(16384, firstUid, text, 200), 1);
+    EXPECT_EQ(text, "The first body.\r\n.A line that starts with a dot.\r\n");
 
-    char small[40];
-    ASSERT_EQ(session.FetchText(16384, firstUid, small, sizeof small), 1);
-    EXPECT_EQ(std::string(small), std::string("The first ") + kTruncationMarker);
+    ASSERT_EQ(session.FetchText(16384, firstUid, text, 40), 1);
+    EXPECT_EQ(text, std::string("The first ") + kTruncationMarker);
 
-    ASSERT_EQ(session.FetchText(1, firstUid, text, sizeof text), 1);
-    EXPECT_STREQ(text, "The first body.\r\n");
+    ASSERT_EQ(session.FetchText(1, firstUid, text, 200), 1);
+    EXPECT_EQ(text, "The first body.\r\n");
 
-    EXPECT_EQ(session.FetchText(16384, "no-such-uid", text, sizeof text), 0);
+    EXPECT_EQ(session.FetchText(16384, "no-such-uid", text, 200), 0);
 }
 
 TEST_F(Pop3ServerTest, DeleteMessageTakesEffectAtQuit)
@@ -156,7 +154,7 @@ TEST_F(Pop3ServerTest, DeleteMessageTakesEffectAtQuit)
     CTestMailbox mailbox = server.CreateMailbox("pop3-delete", "gone tomorrow");
     const std::string first = mailbox.Put(kFirst);
     const std::string second = mailbox.Put(kSecond);
-    CPop3Session session;
+    CPop3Session session(g_activityLog, 10);
     Login(session, mailbox);
     const std::vector<Header> headers = Walk(session);
     ASSERT_EQ(headers.size(), 2u);
@@ -166,7 +164,7 @@ TEST_F(Pop3ServerTest, DeleteMessageTakesEffectAtQuit)
     session.Logout();
     EXPECT_EQ(mailbox.Messages(), std::vector<std::string>{second});
 
-    CPop3Session next;
+    CPop3Session next(g_activityLog, 10);
     Login(next, mailbox);
     EXPECT_EQ(next.MessageCount(), 1);
     EXPECT_EQ(next.DeleteMessage(headers[0].uid.c_str()), 0);

@@ -4,8 +4,8 @@
 #include "protocols/HeaderDate.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
-#include "settings/GlobalSettings.h"
 #include "tests/core/Dialogue.h"
+#include "tests/core/DialogueStream.h"
 #include "tests/core/Pop3Dialogue.h"
 #include "tests/core/ScriptedServer.h"
 #include "tests/core/TestSupport.h"
@@ -29,12 +29,14 @@ class Pop3Test : public LoopbackTest
 };
 
 // A session logged in as alice on a scripted server that holds the dialogue
-// (from its greeting on).
+// (from its greeting on). The session waits timeoutSecs for each answer and
+// writes to log.
 class CScriptedPop3
 {
   public:
-    explicit CScriptedPop3(const std::vector<std::string>& lines, Ending ending = Ending::Record)
-        : dialogue(lines), server(dialogue.serverChunks, ending)
+    explicit CScriptedPop3(const std::vector<std::string>& lines, Ending ending = Ending::Record,
+                           unsigned timeoutSecs = 10, CLogSink& log = g_activityLog)
+        : dialogue(lines), server(dialogue.serverChunks, ending), session(log, timeoutSecs)
     {
     }
 
@@ -64,15 +66,18 @@ class CScriptedPop3
 
 using LoginTest = Pop3Test;
 
+// Into the log the session was given, and no other.
 TEST_F(LoginTest, LogsTheTrafficWithThePasswordMasked)
 {
-    CScriptedPop3 pop3(Joined({kLogin, kQuit}));
+    CRecordingLog log;
+    CScriptedPop3 pop3(Joined({kLogin, kQuit}), Ending::Record, 10, log);
     pop3.session.logTraffic = 1;
     pop3.Login();
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
-    EXPECT_EQ(LogLinesNewestFirst(),
-              (std::vector<std::string>{"+OK bye", "QUIT", "+OK maildrop ready", "PASS ****\r\n", "+OK",
-                                        "USER alice", "+OK POP3 server ready"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"+OK POP3 server ready", "USER alice", "+OK", "PASS ****",
+                                        "+OK maildrop ready", "QUIT", "+OK bye"}));
+    EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{});
 }
 
 TEST_F(LoginTest, LogsNothingUnlessAsked)
@@ -99,7 +104,7 @@ const RefusedLoginCase refusedLoginCases[] = {
       "C: PASS secret",     "S: -ERR invalid password",
       "C: QUIT",            "S: +OK bye"},
      Ending::Record,
-     {"-ERR invalid password", "PASS ****\r\n", "+OK", "USER alice", "+OK POP3 server ready"}},
+     {"-ERR invalid password", "PASS ****", "+OK", "USER alice", "+OK POP3 server ready"}},
     {"UnknownUserIsNotSentThePassword",
      {"S: +OK POP3 server ready",
       "C: USER alice",      "S: -ERR no such user",
@@ -148,7 +153,7 @@ TEST_P(LineBreakLoginTest, IsRefusedBeforeConnecting)
     // Nothing listens on the port: a session that tried to connect would fail
     // with a socket error instead.
     const unsigned short port = UnusedLoopbackPort();
-    CPop3Session session;
+    CPop3Session session(g_activityLog, 10);
     const CMessageException refused = ExceptionOf<CMessageException>(
         [&] { session.Login("127.0.0.1", port, GetParam().user, GetParam().password); });
     EXPECT_EQ(refused.code, Pop3LoginError);
@@ -163,15 +168,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineBreakLoginTest,
                                          LineBreakCase{"LfInPassword", "alice", "\n"}),
                          CaseName());
 
-TEST_F(LoginTest, SilentServerTimesOut)
+// One time-out, not two: a server that never greets gets no QUIT to wait for.
+TEST_F(LoginTest, SilentServerTimesOutAndIsLeftWithoutQuit)
 {
-    g_settings.SocketTimeoutSecs = 1;
-    CScriptedServer server({}, Ending::Stall);
-    CPop3Session session;
+    CScriptedServer server({""}, Ending::Record);
+    CPop3Session session(g_activityLog, 1);
     const CSocketException silent =
         ExceptionOf<CSocketException>([&] { session.Login("127.0.0.1", server.Port(), "alice", "secret"); });
     EXPECT_EQ(silent.code, SocketReadError);
     EXPECT_STREQ(silent.message, "Socket Read Error: no answer from the server within 1 second.");
+    EXPECT_TRUE(session.IsBroken());
+    session.Logout();
+    EXPECT_FALSE(session.IsConnected());
+    EXPECT_EQ(server.Received(), "");
 }
 
 TEST_F(LoginTest, DestructionLogsOut)
@@ -179,10 +188,21 @@ TEST_F(LoginTest, DestructionLogsOut)
     CDialogue dialogue(Joined({kLogin, kQuit}));
     CScriptedServer server(dialogue.serverChunks, Ending::Record);
     {
-        CPop3Session session;
+        CPop3Session session(g_activityLog, 10);
         session.Login("127.0.0.1", server.Port(), "alice", "secret");
     }
     EXPECT_EQ(server.Received(), dialogue.clientText);
+}
+
+TEST_F(LoginTest, LogsInOverAConnectionMadeElsewhere)
+{
+    const CDialogue dialogue(Joined({kLogin, kQuit}));
+    std::string sent;
+    CPop3Session session(g_activityLog, 1);
+    session.LoginOn(std::make_unique<CMailSocket>(std::make_unique<CDialogueStream>(dialogue, sent)), "alice",
+                    "secret");
+    session.Logout();
+    EXPECT_EQ(sent, dialogue.clientText);
 }
 
 struct Header
@@ -297,9 +317,6 @@ const WalkCase walkCases[] = {
     {"EmptyMailbox",
      {"C: STAT",        "S: +OK 0 0"},
      {}},
-    {"StatRefused",
-     {"C: STAT",        "S: -ERR mailbox locked"},
-     {}},
     {"MessageWithoutHeadersLeavesThemEmpty",
      {"C: STAT",        "S: +OK 1 20",
       "C: UIDL 1",      "S: +OK 1 uid-one",
@@ -320,12 +337,6 @@ const WalkCase walkCases[] = {
       "C: TOP 1 0",     "S: +OK", "S: Subject: one", "S: ", "S: .",
       "C: LIST 1",      "S: -ERR no such message"},
      {{"uid-one", "", "one", "", 0}}},
-    {"MessageThatCannotBeReadEndsTheWalk",
-     {"C: STAT",        "S: +OK 2 40",
-      "C: UIDL 1",      "S: +OK 1 uid-one",
-      "C: TOP 1 0",     "S: -ERR no such message",
-      "C: RETR 1",      "S: -ERR no such message"},
-     {}},
     {"FoldedHeaderKeepsItsFirstLine",
      {"C: STAT",        "S: +OK 1 20",
       "C: UIDL 1",      "S: +OK 1 uid-one",
@@ -491,11 +502,11 @@ TEST_P(FetchTextTest, CollectsTheBody)
     const TextCase& c = GetParam();
     CScriptedPop3 pop3(Joined({kLogin, c.exchange, kQuit}));
     pop3.Login();
-    // Exactly size bytes, so that the sanitizers see a write past them.
-    std::unique_ptr<char[]> text(new char[static_cast<std::size_t>(c.size)]);
-    text[0] = 'z';
-    EXPECT_EQ(pop3.session.FetchText(16384, c.uid.c_str(), text.get(), c.size), c.result);
-    EXPECT_EQ(std::string(text.get()), c.text);
+    std::string text = "left over";
+    EXPECT_EQ(pop3.session.FetchText(16384, c.uid.c_str(), text, c.size), c.result);
+    EXPECT_EQ(text, c.text);
+    EXPECT_LT(text.size(), static_cast<std::size_t>(c.size))
+        << "room for a terminator in a copy of size bytes";
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
 }
 
@@ -505,9 +516,9 @@ TEST_F(Pop3Test, FetchTextIntoNoRoomSendsNothing)
 {
     CScriptedPop3 pop3(Joined({kLogin, kQuit}));
     pop3.Login();
-    char text[1] = {'z'};
+    std::string text = "left over";
     EXPECT_EQ(pop3.session.FetchText(16384, "uid-one", text, 0), 0);
-    EXPECT_EQ(text[0], 'z');
+    EXPECT_EQ(text, "");
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
 }
 
@@ -566,59 +577,95 @@ enum class Operation
     Delete,
 };
 
-// What a broken server does to one operation: its exception, or its result
-// when a status reply that cannot be read counts as negative.
-struct BrokenServerCase
+// An exchange that fails: the operation's exception, and what the session
+// sends from the failure on. A session that can no longer trust its stream
+// says nothing more, QUIT included; one whose server merely refused goes on.
+struct FailureCase
 {
     const char* name;
-    std::vector<std::string> exchange; // after login
+    std::vector<std::string> exchange; // after login, up to the end of the session
     Ending ending;
-    unsigned timeoutSecs;
-    Operation operation; // the walk's first step, or FetchText or DeleteMessage of "uid-one"
-    const char* message; // of the exception; null when the operation returns 0
+    Operation operation; // the walk, or FetchText or DeleteMessage of "uid-one"
+    bool socketFailure;  // CSocketException, else CMessageException code 2
+    const char* message;
+    bool breaks;
 };
 
+const std::string kJunk(1024 * 1024, '#');
+
 // clang-format off
-const BrokenServerCase brokenServerCases[] = {
-    {"DropInTheUidlListing",
-     {"C: UIDL",        "S: +OK", "S: 1 uid-one"},
-     Ending::Hangup, 10, Operation::FetchText, "Socket Read Error"},
-    {"DropInTheMessageText",
-     Joined({kListing, {
-      "C: TOP 1 16384", "S: +OK", "S: ", "S: half of the"}}),
-     Ending::Hangup, 10, Operation::FetchText, "Socket Read Error"},
+const FailureCase failureCases[] = {
+    {"UidlReplyAfterTheTimeOut",
+     {"C: STAT",        "S: +OK 2 40",
+      "C: UIDL 1",      "T: the answer comes too late", "S: +OK 1 uid-one"},
+     Ending::Record, Operation::Walk, true, "Socket Read Error: no answer from the server within 1 second.", true},
+    {"DropRightAfterLogin",
+     {"C: STAT"},
+     Ending::Hangup, Operation::Walk, true, "Socket Read Error", true},
+    {"JunkForStat",
+     {"C: STAT",        "S: " + kJunk},
+     Ending::Record, Operation::Walk, false,
+     "General POP3 Error: the server's reply to STAT could not be understood.", true},
+    {"StatWithoutCount",
+     {"C: STAT",        "S: +OK"},
+     Ending::Record, Operation::Walk, false,
+     "General POP3 Error: the server's reply to STAT could not be understood.", true},
+    {"UidlReplyForAnotherMessage",
+     {"C: STAT",        "S: +OK 2 40",
+      "C: UIDL 1",      "S: +OK 2 uid-two"},
+     Ending::Record, Operation::Walk, false,
+     "General POP3 Error: the server's reply to UIDL could not be understood.", true},
+    {"StatRefused",
+     {"C: STAT",        "S: -ERR mailbox locked",
+      "C: QUIT",        "S: +OK bye"},
+     Ending::Record, Operation::Walk, false,
+     "General POP3 Error: the server refused to count the messages: -ERR mailbox locked", false},
+    {"MessageRefused",
+     {"C: STAT",        "S: +OK 2 40",
+      "C: UIDL 1",      "S: +OK 1 uid-one",
+      "C: TOP 1 0",     "S: -ERR no such message",
+      "C: RETR 1",      "S: -ERR no such message",
+      "C: QUIT",        "S: +OK bye"},
+     Ending::Record, Operation::Walk, false,
+     "General POP3 Error: the server refused to give message 1: -ERR no such message", false},
     {"DropInTheMessageHeader",
      {"C: STAT",        "S: +OK 1 20",
       "C: UIDL 1",      "S: +OK 1 uid-one",
       "C: TOP 1 0",     "S: +OK", "S: Subject: x"},
-     Ending::Hangup, 10, Operation::Walk, "Socket Read Error"},
-    {"DropBeforeTheDeleReplyFails",
-     Joined({kListing, {"C: DELE 1"}}),
-     Ending::Hangup, 10, Operation::Delete, nullptr},
+     Ending::Hangup, Operation::Walk, true, "Socket Read Error", true},
     {"StallInTheMessageHeader",
      {"C: STAT",        "S: +OK 1 20",
       "C: UIDL 1",      "S: +OK 1 uid-one",
-      "C: TOP 1 0",     "S: +OK", "S: Subject: x",
-      "C: QUIT"},
-     Ending::Record, 1, Operation::Walk, "Socket Read Error: no answer from the server within 1 second."},
-    {"StallInAStatusReplyEndsTheWalk",
-     {"C: STAT",
-      "C: QUIT"},
-     Ending::Record, 1, Operation::Walk, nullptr},
+      "C: TOP 1 0",     "S: +OK", "S: Subject: x"},
+     Ending::Record, Operation::Walk, true, "Socket Read Error: no answer from the server within 1 second.", true},
+    {"DropInTheUidlListing",
+     {"C: UIDL",        "S: +OK", "S: 1 uid-one"},
+     Ending::Hangup, Operation::FetchText, true, "Socket Read Error", true},
+    {"DropInTheMessageText",
+     Joined({kListing, {
+      "C: TOP 1 16384", "S: +OK", "S: ", "S: half of the"}}),
+     Ending::Hangup, Operation::FetchText, true, "Socket Read Error", true},
+    {"DropBeforeTheDeleReply",
+     Joined({kListing, {"C: DELE 1"}}),
+     Ending::Hangup, Operation::Delete, true, "Socket Read Error", true},
+    {"JunkForDele",
+     Joined({kListing, {"C: DELE 1", "S: OK, gone"}}),
+     Ending::Record, Operation::Delete, false,
+     "General POP3 Error: the server's reply to DELE could not be understood.", true},
 };
 // clang-format on
 
-class BrokenServerTest : public Pop3Test, public testing::WithParamInterface<BrokenServerCase>
+class FailureTest : public Pop3Test, public testing::WithParamInterface<FailureCase>
 {
 };
 
-TEST_P(BrokenServerTest, EndsTheOperation)
+TEST_P(FailureTest, ThrowsAndEveryLaterCallThrowsWithoutTraffic)
 {
-    const BrokenServerCase& c = GetParam();
-    CScriptedPop3 pop3(Joined({kLogin, c.exchange}), c.ending);
+    const FailureCase& c = GetParam();
+    CScriptedPop3 pop3(Joined({kLogin, c.exchange}), c.ending, 1);
     pop3.Login();
-    g_settings.SocketTimeoutSecs = c.timeoutSecs;
-    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize], text[100];
+    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
+    std::string text;
     int start = 1, size = 0;
     const auto operation = [&]
     {
@@ -627,22 +674,47 @@ TEST_P(BrokenServerTest, EndsTheOperation)
         case Operation::Walk:
             return pop3.session.FetchNextHeader(&start, uid, author, subject, date, &size);
         case Operation::FetchText:
-            return pop3.session.FetchText(16384, "uid-one", text, sizeof text);
+            return pop3.session.FetchText(16384, "uid-one", text, 100);
         case Operation::Delete:
             return pop3.session.DeleteMessage("uid-one");
         }
         return -1;
     };
-    if (c.message != nullptr)
+    const auto expectFailure = [&]
     {
-        const CSocketException broken = ExceptionOf<CSocketException>(operation);
-        EXPECT_EQ(broken.code, SocketReadError);
-        EXPECT_STREQ(broken.message, c.message);
-    }
-    else
-        EXPECT_EQ(operation(), 0);
+        if (c.socketFailure)
+        {
+            const CSocketException failed = ExceptionOf<CSocketException>(operation);
+            EXPECT_EQ(failed.code, SocketReadError);
+            EXPECT_STREQ(failed.message, c.message);
+        }
+        else
+        {
+            const CMessageException failed = ExceptionOf<CMessageException>(operation);
+            EXPECT_EQ(failed.code, GeneralPop3Error);
+            EXPECT_STREQ(failed.message, c.message);
+        }
+    };
+    expectFailure();
+    EXPECT_EQ(pop3.session.IsBroken(), c.breaks);
+    if (c.breaks)
+        expectFailure();
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrokenServerTest, testing::ValuesIn(brokenServerCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, FailureTest, testing::ValuesIn(failureCases), CaseName());
+
+TEST_F(Pop3Test, MalformedLoginReplyBreaksTheSession)
+{
+    // clang-format off
+    CScriptedPop3 pop3({
+        "S: +OK POP3 server ready",
+        "C: USER alice",    "S: 331 Password required"});
+    // clang-format on
+    const CMessageException failed = ExceptionOf<CMessageException>([&] { pop3.Login(); });
+    EXPECT_EQ(failed.code, GeneralPop3Error);
+    EXPECT_STREQ(failed.message, "General POP3 Error: the server's reply to USER could not be understood.");
+    EXPECT_TRUE(pop3.session.IsBroken());
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+}
 } // namespace

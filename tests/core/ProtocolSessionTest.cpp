@@ -1,7 +1,8 @@
 #include "protocols/ProtocolSession.h"
 
 #include "base/TextHelpers.h"
-#include "settings/GlobalSettings.h"
+#include "protocols/MessageException.h"
+#include "tests/core/DialogueStream.h"
 #include "tests/core/ScriptedServer.h"
 #include "tests/core/TestSupport.h"
 
@@ -22,16 +23,16 @@ class ProtocolSessionTest : public LoopbackTest
 
     void Connect(const CScriptedServer& server)
     {
-        session.socket = CMailSocket::Connect("127.0.0.1", server.Port());
+        session.Attach(CMailSocket::Connect("127.0.0.1", server.Port(), 10));
     }
 
-    void Disconnect()
+    void Send(const char* command)
     {
-        delete session.socket;
-        session.socket = nullptr;
+        CopyText(session.line, command, sizeof session.line);
+        session.SendCommand();
     }
 
-    CProtocolSession session;
+    CProtocolSession session{g_activityLog, 10};
 };
 
 struct TrafficCase
@@ -50,11 +51,10 @@ TEST_P(TrafficLogTest, CommandAndReplyShareTheLineAndAreLoggedOnlyWhenAsked)
     Connect(server);
     session.logTraffic = GetParam().logTraffic;
 
-    CopyText(session.line, "NOOP", sizeof session.line);
-    session.SendCommand();
-    session.ReadReply();
+    Send("NOOP");
+    EXPECT_TRUE(session.ReadReply());
     EXPECT_STREQ(session.line, "+OK ready");
-    Disconnect();
+    session.Attach(nullptr);
 
     EXPECT_EQ(server.Received(), "NOOP\r\n");
     EXPECT_EQ(LogLinesNewestFirst(), GetParam().logLines);
@@ -76,11 +76,10 @@ TEST_F(ProtocolSessionTest, EachCommandArrivesWithItsLineEnd)
     session.ReadReply();
     for (int i = 0; i < exchanges; ++i)
     {
-        CopyText(session.line, "STAT", sizeof session.line);
-        session.SendCommand();
+        Send("STAT");
         session.ReadReply();
     }
-    Disconnect();
+    session.Attach(nullptr);
     EXPECT_EQ(server.ReceivedPieces(), std::vector<std::string>(exchanges, "STAT\r\n"));
 }
 
@@ -88,9 +87,139 @@ TEST_F(ProtocolSessionTest, ReplyLineHoldsAtMost512Characters)
 {
     CScriptedServer server({std::string(600, 'r') + "\r\n"}, Ending::Close);
     Connect(server);
-    session.ReadReply();
+    EXPECT_FALSE(session.ReadReply()) << "not the whole line";
     EXPECT_EQ(std::strlen(session.line), 512u);
-    session.ReadReply();
+    EXPECT_FALSE(session.ReadReply()) << "the rest of a line";
     EXPECT_EQ(std::strlen(session.line), 88u);
+}
+
+// A session on a dialogue played without a socket.
+class CPlayedSession
+{
+  public:
+    explicit CPlayedSession(const std::vector<std::string>& lines) : dialogue(lines)
+    {
+        session.Attach(std::make_unique<CMailSocket>(std::make_unique<CDialogueStream>(dialogue, sent)));
+    }
+
+    void Send(const char* command)
+    {
+        CopyText(session.line, command, sizeof session.line);
+        session.SendCommand();
+    }
+
+    CDialogue dialogue;
+    std::string sent;
+    CProtocolSession session{g_activityLog, 1};
+};
+
+TEST(CommandEngineTest, MultiLineResponseComesUnstuffedUpToItsEnd)
+{
+    const std::string longLine = ".." + std::string(600, 'x');
+    // clang-format off
+    CPlayedSession played({
+        "S: +OK ready",
+        "C: LIST",      "S: +OK", "S: ..", "S: ..stuffed", "S: . ", "S: " + longLine, "S: .",
+        "C: NOOP",      "S: +OK"});
+    // clang-format on
+    played.session.ReadReply();
+    played.Send("LIST");
+    ASSERT_TRUE(played.session.ReadReply());
+
+    std::vector<std::string> pieces;
+    CResponsePiece piece;
+    while (played.session.ReadResponsePiece(&piece))
+        pieces.push_back(std::string(piece.text) + (piece.startsLine ? "" : "<") +
+                         (piece.endsLine ? "" : ">"));
+    EXPECT_EQ(pieces, (std::vector<std::string>{".", ".stuffed", ". ", longLine.substr(1, 511) + ">",
+                                                longLine.substr(512) + "<"}));
+    played.Send("NOOP");
+    EXPECT_TRUE(played.session.ReadReply());
+    EXPECT_STREQ(played.session.line, "+OK");
+    EXPECT_EQ(played.sent, played.dialogue.clientText);
+}
+
+struct CBreakingCase
+{
+    const char* name;
+    std::vector<std::string> dialogue;
+    const char* message;
+};
+
+// clang-format off
+const CBreakingCase breakingCases[] = {
+    {"LateReply",
+     {"S: +OK ready", "C: STAT", "T: the reply comes late", "S: +OK 2 320"},
+     "Socket Read Error: no answer from the server within 1 second."},
+    {"ClosedConnection",
+     {"S: +OK ready", "C: STAT"},
+     "Socket Read Error"},
+    {"ClosedInAMultiLineResponse",
+     {"S: +OK ready", "C: STAT", "S: +OK", "S: 1 one"},
+     "Socket Read Error"},
+};
+// clang-format on
+
+class BreakingTest : public testing::TestWithParam<CBreakingCase>
+{
+};
+
+// After the failure the session sends nothing and reads nothing: what the
+// stream holds now answers an earlier command, if anything.
+TEST_P(BreakingTest, FailedReadBreaksTheSessionForEveryLaterCall)
+{
+    CTestSettings settings(LogNormal);
+    CPlayedSession played(GetParam().dialogue);
+    played.session.ReadReply();
+    played.Send("STAT");
+    const auto readAll = [&]
+    {
+        CResponsePiece piece;
+        if (played.session.ReadReply())
+            while (played.session.ReadResponsePiece(&piece))
+            {
+            }
+    };
+    EXPECT_STREQ(ExceptionOf<CSocketException>(readAll).message, GetParam().message);
+    EXPECT_TRUE(played.session.IsBroken());
+
+    const std::string sentBefore = played.sent;
+    EXPECT_STREQ(ExceptionOf<CSocketException>([&] { played.Send("NOOP"); }).message, GetParam().message);
+    EXPECT_STREQ(ExceptionOf<CSocketException>([&] { played.session.ReadReply(); }).message,
+                 GetParam().message);
+    EXPECT_EQ(played.sent, sentBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BreakingTest, testing::ValuesIn(breakingCases), CaseName());
+
+TEST(CommandEngineTest, NewConnectionMendsABrokenSession)
+{
+    CTestSettings settings(LogNormal);
+    CPlayedSession played({"S: +OK ready", "C: STAT"});
+    played.session.ReadReply();
+    played.Send("STAT");
+    EXPECT_THROW(played.session.ReadReply(), CSocketException);
+    ASSERT_TRUE(played.session.IsBroken());
+
+    const CDialogue next({"S: +OK again"});
+    std::string sent;
+    played.session.Attach(std::make_unique<CMailSocket>(std::make_unique<CDialogueStream>(next, sent)));
+    EXPECT_FALSE(played.session.IsBroken());
+    played.session.ReadReply();
+    EXPECT_STREQ(played.session.line, "+OK again");
+}
+
+TEST(CommandEngineTest, CommandWithoutAConnectionIsReportedAndFails)
+{
+    CTestSettings settings(LogNormal);
+    CProtocolSession session(g_activityLog, 1);
+    CopyText(session.line, "STAT", sizeof session.line);
+    EXPECT_THROW(session.SendCommand(), CSocketException);
+    EXPECT_THROW(session.ReadReply(), CSocketException);
+    const std::vector<std::string> lines = LogLinesNewestFirst();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Internal error: socket == nullptr (ProtocolSession.cpp, line ", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(g_activityLog.errorFlag, 1);
 }
 } // namespace

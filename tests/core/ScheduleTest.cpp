@@ -215,13 +215,13 @@ std::vector<CDueCase> DueCases()
 
 INSTANTIATE_TEST_SUITE_P(Cases, CollectDueTest, testing::ValuesIn(DueCases()));
 
-// Accounts A and B, and what a schedule of entries all due at 9:00am collects.
+// Accounts A and B, and what a schedule of entries all due at 9:00am collects:
+// the accounts that the check takes, each once.
 struct CSelectionCase
 {
     const char* label;
     std::vector<CScheduleEntry> entries;
     bool due;
-    // Names of the collected accounts; "-" for an empty slot.
     std::vector<std::string> selection;
 };
 
@@ -249,7 +249,7 @@ class SelectionTest : public testing::TestWithParam<CSelectionCase>
         for (std::uint32_t i = 0; i < selection.GetCount(); ++i)
         {
             const auto* account = AccountAt(selection, i);
-            names.push_back(account != nullptr ? account->Name : "-");
+            names.push_back(account != nullptr ? account->Name : "(null)");
         }
         return names;
     }
@@ -257,7 +257,7 @@ class SelectionTest : public testing::TestWithParam<CSelectionCase>
     CItemList accounts{true};
 };
 
-TEST_P(SelectionTest, CollectsTheNamedAccountsOfTheDueEntries)
+TEST_P(SelectionTest, CollectsEachAccountOfTheDueEntriesOnce)
 {
     const CSelectionCase& c = GetParam();
     CSchedule schedule;
@@ -273,20 +273,24 @@ const CScheduleEntry kAllAt9 = Once(Am(9, 0));
 INSTANTIATE_TEST_SUITE_P(
     Cases, SelectionTest,
     testing::Values(
-        CSelectionCase{"all accounts: nothing collected", {kAllAt9}, true, {}},
-        CSelectionCase{"all accounts and A: only A", {kAllAt9, Naming(kAllAt9, {"A"})}, true, {"A"}},
-        CSelectionCase{"A and all accounts: only A", {Naming(kAllAt9, {"A"}), kAllAt9}, true, {"A"}},
+        CSelectionCase{"all accounts", {kAllAt9}, true, {"A", "B"}},
+        CSelectionCase{"all accounts and A: still all", {kAllAt9, Naming(kAllAt9, {"A"})}, true, {"A", "B"}},
+        CSelectionCase{"A and all accounts: still all", {Naming(kAllAt9, {"B"}), kAllAt9}, true, {"B", "A"}},
         CSelectionCase{"names in their order", {Naming(kAllAt9, {"B", "A"})}, true, {"B", "A"}},
         CSelectionCase{
-            "a deleted account: an empty slot, no fall-back", {Naming(kAllAt9, {"Gone"})}, true, {"-"}},
-        CSelectionCase{"names compared with case", {Naming(kAllAt9, {"a"})}, true, {"-"}},
+            "a deleted account: checks nothing, no fall-back to all", {Naming(kAllAt9, {"Gone"})}, true, {}},
+        CSelectionCase{"names compared with case", {Naming(kAllAt9, {"a"})}, true, {}},
         CSelectionCase{"no names: no check", {Naming(kAllAt9, {})}, false, {}},
-        CSelectionCase{"an account named twice comes twice",
+        CSelectionCase{"an account named by two entries comes once",
                        {Naming(kAllAt9, {"A", "B"}), Naming(kAllAt9, {"A"})},
                        true,
-                       {"A", "B", "A"}},
+                       {"A", "B"}},
         CSelectionCase{
-            "an entry that is not due collects nothing", {Naming(Once(Am(9, 1)), {"A"}), kAllAt9}, true, {}},
+            "an account named twice in one entry comes once", {Naming(kAllAt9, {"B", "B"})}, true, {"B"}},
+        CSelectionCase{"an entry that is not due collects nothing",
+                       {Naming(Once(Am(9, 1)), {"A"}), Naming(kAllAt9, {"B"})},
+                       true,
+                       {"B"}},
         CSelectionCase{"nothing due", {Naming(Once(Am(9, 1)), {"A"}), Once(Am(9, 1))}, false, {}}));
 
 TEST(CollectDueTest, EmptyScheduleIsNeverDue)

@@ -1,5 +1,7 @@
 #include "tests/core/ScriptedServer.h"
 
+#include "tests/core/Dialogue.h"
+
 #ifdef _WIN32
 #include <winsock2.h>
 #else
@@ -39,6 +41,9 @@ void CloseNative(NativeSocket native)
 // broken test ends.
 const int WaitMilliseconds = 10000;
 const auto ChunkPause = std::chrono::milliseconds(20);
+// Past the time-out of 1 second that the tests with time-out marks give the
+// client, with room for a busy machine.
+const auto PastTheTimeOut = std::chrono::milliseconds(1500);
 
 NativeSocket Native(std::uintptr_t handle)
 {
@@ -101,17 +106,30 @@ NativeSocket ListenOnLoopback(unsigned short* port, int backlog, int receiveBuff
     return native;
 }
 
-void SendAll(NativeSocket native, const std::string& bytes)
+void SendBytes(NativeSocket native, const char* bytes, std::size_t length)
 {
     std::size_t sent = 0;
-    while (sent < bytes.size())
+    while (sent < length)
     {
-        const int count =
-            send(native, bytes.data() + sent, static_cast<int>(bytes.size() - sent), NoSignalFlag);
+        const int count = send(native, bytes + sent, static_cast<int>(length - sent), NoSignalFlag);
         if (count <= 0)
             return;
         sent += static_cast<std::size_t>(count);
     }
+}
+
+// The chunk, with a pause past the client's time-out at each mark.
+void SendAll(NativeSocket native, const std::string& chunk)
+{
+    std::size_t start = 0;
+    for (std::size_t mark = chunk.find(kTimeOutMark); mark != std::string::npos;
+         mark = chunk.find(kTimeOutMark, start))
+    {
+        SendBytes(native, chunk.data() + start, mark - start);
+        std::this_thread::sleep_for(PastTheTimeOut);
+        start = mark + 1;
+    }
+    SendBytes(native, chunk.data() + start, chunk.size() - start);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // an ephemeral port from construction and serves one client on its own thread:
 // it sends the script's chunks, either all at once (pausing between them, so
 // that they tend to arrive in separate receives) or as the answers of a
-// conversation, and ends as asked. Every wait is bounded, so a client that
-// misbehaves fails its test instead of hanging it.
+// conversation, and ends as asked. A time-out mark in a chunk (Dialogue.h)
+// makes it keep silent there for longer than a client's time-out of 1 second.
+// Every wait is bounded, so a client that misbehaves fails its test instead
+// of hanging it.
 //
 // On Windows the sockets library must be started (StartWinSock) for the
 // server's whole life.

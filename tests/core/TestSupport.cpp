@@ -1,6 +1,17 @@
 #include "tests/core/TestSupport.h"
 
-#include "protocols/MailSocket.h"
+#include "protocols/SocketStream.h"
+
+#include <malloc.h>
+
+std::size_t HeapBlockSize(const void* block)
+{
+#ifdef _WIN32
+    return _msize(const_cast<void*>(block));
+#else
+    return malloc_usable_size(const_cast<void*>(block));
+#endif
+}
 
 std::vector<std::string> LogLinesNewestFirst(const CActivityLog& log)
 {
@@ -25,7 +36,7 @@ CTestSettings::~CTestSettings()
 
 void LoopbackTest::SetUp()
 {
-    ASSERT_EQ(StartWinSock(), 1);
+    ASSERT_EQ(StartWinSock(g_activityLog), 1);
 }
 
 void LoopbackTest::TearDown()

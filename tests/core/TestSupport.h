@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ class CRecordingLog : public CLogSink
 
 // The texts of the log's lines, the newest first.
 std::vector<std::string> LogLinesNewestFirst(const CActivityLog& log = g_activityLog);
+
+// The bytes the heap gave a block allocated with new[]: at least what was
+// asked for, and little more.
+std::size_t HeapBlockSize(const void* block);
 
 // The exception that action throws; when it throws none, a failure of the
 // test and an exception that no case expects.

@@ -11,12 +11,16 @@ namespace
 const char kSettingsRoot[] = "Software\\Velmarine\\Quorbinet 2.0";
 constexpr DWORD kPollMs = 20;
 
-std::string ProgramPath()
+// program when it is a full path, otherwise the file of that name beside the
+// test program.
+std::string ProgramPath(const char* program)
 {
+    if (!PathIsRelativeA(program))
+        return program;
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, sizeof path);
     PathRemoveFileSpecA(path);
-    return std::string(path) + "\\Quorbinet.exe";
+    return std::string(path) + "\\" + program;
 }
 
 // Calls attempt until it yields a true value or the time runs out, and
@@ -82,11 +86,9 @@ std::string CTestProfile::SettingsKey() const
     return std::string(kSettingsRoot) + "\\" + name;
 }
 
-CProgramRun::CProgramRun(const std::string& arguments) : CProgramRun(ProgramPath(), arguments) {}
-
-CProgramRun::CProgramRun(const std::string& program, const std::string& arguments)
+CProgramRun::CProgramRun(const std::string& arguments, const char* program)
 {
-    std::string commandLine = "\"" + program + "\" " + arguments;
+    std::string commandLine = "\"" + ProgramPath(program) + "\" " + arguments;
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
     STARTUPINFOA startup = {};

@@ -29,13 +29,13 @@ class CTestProfile
     std::string name;
 };
 
-// One start of Quorbinet.exe, found beside the test program unless the path
-// of another copy is given.
+// One start of Quorbinet.exe, or of another program found beside the test
+// program or given by its full path; it is ended, should it still run, when
+// the run goes.
 class CProgramRun
 {
   public:
-    explicit CProgramRun(const std::string& arguments);
-    CProgramRun(const std::string& program, const std::string& arguments);
+    explicit CProgramRun(const std::string& arguments, const char* program = "Quorbinet.exe");
     ~CProgramRun();
     CProgramRun(const CProgramRun&) = delete;
     CProgramRun& operator=(const CProgramRun&) = delete;

@@ -286,7 +286,7 @@ bool SettingsKept()
 class CRunningCopy
 {
   public:
-    explicit CRunningCopy(const InstallMode& mode) : run(mode.Program(), "")
+    explicit CRunningCopy(const InstallMode& mode) : run("", mode.Program().c_str())
     {
         mainWindow = run.WaitForWindow("Quorbinet", "Quorbinet");
     }

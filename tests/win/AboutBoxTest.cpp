@@ -1,6 +1,7 @@
 #include "app/AboutBox.h"
 #include "app/Application.h"
 #include "resources/resource.h"
+#include "tests/win/HelpRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,41 +43,74 @@ std::string ControlText(HWND page, int control)
     return text;
 }
 
-} // namespace
+// The About sheet of this process once its page is filled, or false.
+bool FilledAboutPage(HWND& sheet, HWND& page)
+{
+    sheet = FindWindowA("#32770", "Quorbinet");
+    DWORD owner = 0;
+    GetWindowThreadProcessId(sheet, &owner);
+    if (sheet == nullptr || owner != GetCurrentProcessId())
+        return false;
+    page = PropSheet_GetCurrentPageHwnd(sheet);
+    return page != nullptr && ControlText(page, IDC_ABOUT_OS_VERSION) != "OSVERSION";
+}
 
-// The sheet is modal: a second thread reads the page as a user would and
-// closes it.
-TEST(AboutBoxTest, ShowsTheVersionResourceAndTheWindowsVersion)
+// The sheet is modal: a second thread acts on the filled page as a user
+// would, then closes the sheet. False when the page was never filled.
+template <typename Act> bool ShowAboutBoxFor(Act act)
 {
     g_instance = GetModuleHandleA(nullptr);
-    std::atomic<bool> read{false};
-    std::string company, version, windows;
-    std::thread reader(
+    std::atomic<bool> acted{false};
+    std::thread user(
         [&]
         {
-            for (int tries = 0; tries < 500 && !read; ++tries)
+            for (int tries = 0; tries < 500 && !acted; ++tries)
             {
                 Sleep(20);
-                HWND sheet = FindWindowA("#32770", "Quorbinet");
-                DWORD owner = 0;
-                GetWindowThreadProcessId(sheet, &owner);
-                if (sheet == nullptr || owner != GetCurrentProcessId())
+                HWND sheet = nullptr;
+                HWND page = nullptr;
+                if (!FilledAboutPage(sheet, page))
                     continue;
-                HWND page = PropSheet_GetCurrentPageHwnd(sheet);
-                if (page == nullptr || ControlText(page, IDC_ABOUT_OS_VERSION) == "OSVERSION")
-                    continue;
-                company = ControlText(page, IDC_ABOUT_COMPANY);
-                version = ControlText(page, IDC_ABOUT_VERSION);
-                windows = ControlText(page, IDC_ABOUT_OS_VERSION);
-                read = true;
+                act(sheet, page);
+                acted = true;
                 PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
             }
         });
     ShowAboutBox(nullptr);
-    reader.join();
-    ASSERT_TRUE(read);
+    user.join();
+    return acted;
+}
+
+} // namespace
+
+TEST(AboutBoxTest, ShowsTheVersionResourceAndTheWindowsVersion)
+{
+    std::string company, version, windows;
+    ASSERT_TRUE(ShowAboutBoxFor(
+        [&](HWND, HWND page)
+        {
+            company = ControlText(page, IDC_ABOUT_COMPANY);
+            version = ControlText(page, IDC_ABOUT_VERSION);
+            windows = ControlText(page, IDC_ABOUT_OS_VERSION);
+        }));
     // The test program carries the program's own resources, its version among them.
     EXPECT_EQ(company, "Velmarine, Inc.");
     EXPECT_EQ(version, QUORBINET_TEST_VERSION);
     EXPECT_EQ(windows, WindowsVersionText(GetVersion()));
+}
+
+// The sheet's Help and the page's button each open their own topic.
+TEST(AboutBoxTest, SheetHelpAndTheMakerButtonOpenTheirTopics)
+{
+    CHelpRecorder help;
+    ASSERT_TRUE(ShowAboutBoxFor(
+        [](HWND sheet, HWND page)
+        {
+            PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+            PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_ABOUT_MAKER, BN_CLICKED), 0);
+        }));
+    ASSERT_EQ(help.calls.size(), 2u);
+    EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(help.calls[0].topic, 7u);
+    EXPECT_EQ(help.calls[1].topic, 15u);
 }

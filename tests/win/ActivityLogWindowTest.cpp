@@ -1,5 +1,4 @@
-// The log window, driven in process by messages. Nothing here may reach Help,
-// F1 or a right-click: without the help file WinHelp waits on a prompt.
+// The log window, driven in process by messages.
 #include "app/Application.h"
 #include "app/LogWindow.h"
 #include "base/ActivityLog.h"
@@ -7,6 +6,7 @@
 #include "settings/GlobalSettings.h"
 #include "tests/core/TestSupport.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/win/HelpRecorder.h"
 #include "tests/win/RegistryScratch.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -111,6 +112,7 @@ class ActivityLogWindowTest : public testing::Test
     }
 
     CCurrentTestProfile profile{"logwindow"};
+    CHelpRecorder help;
 };
 
 TEST_F(ActivityLogWindowTest, ShowOpensTheWindowBesideTheTaskbarWithTheLinesNewestFirst)
@@ -132,6 +134,25 @@ TEST_F(ActivityLogWindowTest, ShowOpensTheWindowBesideTheTaskbarWithTheLinesNewe
     const POINT expected = PlaceBesideTaskbar(window);
     EXPECT_EQ(WindowRect(window).left, expected.x);
     EXPECT_EQ(WindowRect(window).top, expected.y);
+}
+
+TEST_F(ActivityLogWindowTest, HelpButtonOpensTopic11AndF1TheControlsTopic)
+{
+    ShowLogWindow(GetDesktopWindow());
+    Click(IDC_HELP_BUTTON);
+    HELPINFO request{};
+    request.cbSize = sizeof request;
+    request.iContextType = HELPINFO_WINDOW;
+    request.iCtrlId = IDC_LOG_TEXT;
+    request.hItemHandle = Control(IDC_LOG_TEXT);
+    SendMessageA(ActivityLogWindow(), WM_HELP, 0, reinterpret_cast<LPARAM>(&request));
+
+    ASSERT_EQ(help.calls.size(), 2u);
+    EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(help.calls[0].topic, 11u);
+    EXPECT_EQ(help.calls[1].command, static_cast<UINT>(HELP_WM_HELP));
+    EXPECT_EQ(help.calls[1].controlTopics, (std::vector<DWORD>{IDC_LOG_TEXT, IDC_LOG_TEXT + 0x50000}));
+    EXPECT_NE(ActivityLogWindow(), nullptr) << "help leaves the window open";
 }
 
 TEST_F(ActivityLogWindowTest, ShowOfTheOpenWindowBringsItForwardWhereItIs)
@@ -167,6 +188,36 @@ TEST_F(ActivityLogWindowTest, NewLineGoesToTheTopOfTheOpenWindow)
     EXPECT_TRUE(IsWindowVisible(ActivityLogWindow()));
     const RECT after = WindowRect(ActivityLogWindow());
     EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+// A long check with the window open must not grow its text without end.
+TEST_F(ActivityLogWindowTest, TheOpenWindowKeepsToTheLogsBoundWhenOlderLinesAreDropped)
+{
+    for (std::uint32_t number = 1; number <= kMaxLogLines; ++number)
+        g_activityLog.Add(("line " + std::to_string(number)).c_str());
+    ShowLogWindow(GetDesktopWindow());
+    ASSERT_NE(ActivityLogWindow(), nullptr);
+
+    g_activityLog.Add("one too many");
+    PumpMessages();
+
+    std::string expected;
+    std::size_t lines = 0;
+    char line[kLogLineSize];
+    for (const CLogEntry* entry = g_activityLog.Newest(); entry != nullptr; entry = entry->next, ++lines)
+    {
+        FormatLogLine(*entry, line);
+        expected += line;
+    }
+    EXPECT_EQ(lines, kLogLinesAfterDrop);
+    EXPECT_NE(expected.find("] Older lines were dropped"), std::string::npos);
+    // The text is longer than the driver's WindowText reads.
+    HWND text = Control(IDC_LOG_TEXT);
+    std::string shown(static_cast<std::size_t>(GetWindowTextLengthA(text)) + 1, '\0');
+    shown.resize(static_cast<std::size_t>(GetWindowTextA(text, &shown[0], static_cast<int>(shown.size()))));
+    EXPECT_TRUE(shown == expected) << "the window shows " << shown.size() << " characters, the log "
+                                   << expected.size();
+    EXPECT_TRUE(IsTopmost(ActivityLogWindow()));
 }
 
 TEST_F(ActivityLogWindowTest, ClearEmptiesTheWindowAndTheLogAndEndsTheErrorState)

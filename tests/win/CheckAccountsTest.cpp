@@ -3,6 +3,7 @@
 #include "check/CheckRun.h"
 
 #include "accounts/MailAccount.h"
+#include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "check/MessageList.h"
 #include "protocols/Pop3Session.h"
@@ -48,6 +49,23 @@ std::ostream& operator<<(std::ostream& out, const CRecordState& record)
 {
     return out << record.uid << ":" << record.state;
 }
+
+// What the check told its caller, one line per call.
+class CRecordingObserver : public CCheckObserver
+{
+  public:
+    void AccountChecking(const char* account) override
+    {
+        events.push_back(std::string("checking ") + account);
+    }
+    void AccountChecked(const char* account) override { events.push_back(std::string("checked ") + account); }
+    void CheckEnded(const CMessageList& messages) override
+    {
+        events.push_back("ended with " + std::to_string(messages.GetCount()) + " records");
+    }
+
+    Lines events;
+};
 
 // A scripted POP3 server that holds the dialogue from its greeting on.
 struct CPop3Server
@@ -99,7 +117,8 @@ class CheckAccountsTest : public LoopbackTest
 
     BOOL Check(BOOL quiet = FALSE)
     {
-        return CheckAccounts(&accounts, &messages, &firstCheck, nullptr, quiet);
+        observer.events.clear();
+        return CheckAccounts(&accounts, &messages, &firstCheck, nullptr, quiet, observer);
     }
 
     std::vector<CRecordState> Records() const
@@ -110,18 +129,28 @@ class CheckAccountsTest : public LoopbackTest
         return records;
     }
 
+    std::vector<const CMessageInfo*> RecordAddresses() const
+    {
+        std::vector<const CMessageInfo*> addresses;
+        for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
+            addresses.push_back(MessageAt(messages, i));
+        return addresses;
+    }
+
     std::vector<std::unique_ptr<CPop3Account>> ownAccounts;
     CItemList accounts;
     CMessageList messages;
     BOOL firstCheck = TRUE;
+    CRecordingObserver observer;
 };
 
 TEST_F(CheckAccountsTest, MissingListDoesNothing)
 {
-    EXPECT_EQ(CheckAccounts(nullptr, &messages, &firstCheck, nullptr, FALSE), FALSE);
-    EXPECT_EQ(CheckAccounts(&accounts, nullptr, &firstCheck, nullptr, FALSE), FALSE);
+    EXPECT_EQ(CheckAccounts(nullptr, &messages, &firstCheck, nullptr, FALSE, observer), FALSE);
+    EXPECT_EQ(CheckAccounts(&accounts, nullptr, &firstCheck, nullptr, FALSE, observer), FALSE);
     EXPECT_EQ(firstCheck, TRUE);
     EXPECT_EQ(LogLinesNewestFirst(), Lines{});
+    EXPECT_EQ(observer.events, Lines{});
 }
 
 TEST_F(CheckAccountsTest, NormalCheckLogsEachStepAndClearsTheFlags)
@@ -140,6 +169,7 @@ TEST_F(CheckAccountsTest, NormalCheckLogsEachStepAndClearsTheFlags)
     EXPECT_EQ(Records(), (std::vector<CRecordState>{{"uid-1", MessageNew}, {"uid-2", MessageNew}}));
     EXPECT_EQ(home->session, nullptr);
     EXPECT_EQ(pop3.server.Received(), pop3.dialogue.clientText);
+    EXPECT_EQ(observer.events, (Lines{"checking Home", "checked Home", "ended with 2 records"}));
 }
 
 struct CRevisitCase
@@ -209,11 +239,14 @@ TEST_F(CheckAccountsTest, FailedLoginLeavesTheOtherAccountsChecked)
     EXPECT_EQ(g_activityLog.errorFlag, 1) << "a failed check leaves the error image";
     EXPECT_EQ(firstCheck, FALSE);
     EXPECT_EQ(Records().size(), 2u);
+    EXPECT_EQ(observer.events, (Lines{"checking Broken", "checked Broken", "checking Home", "checked Home",
+                                      "ended with 2 records"}));
 }
 
 // The server drops the connection in the middle of the second message's
-// header: the first message is met again, the second and third are not.
-TEST_F(CheckAccountsTest, DroppedConnectionLogsItsTextPrunesWhatWasNotReadAndLogsInAgainNextTime)
+// header. The reading fails: the records keep their states, and the next
+// check, which reads the whole mailbox, announces nothing again.
+TEST_F(CheckAccountsTest, DroppedConnectionKeepsTheRecordsAndLogsInAgainNextTime)
 {
     // clang-format off
     CPop3Server dropping(Joined({kLogin, {
@@ -234,19 +267,84 @@ TEST_F(CheckAccountsTest, DroppedConnectionLogsItsTextPrunesWhatWasNotReadAndLog
     EXPECT_EQ(Check(), FALSE);
 
     EXPECT_EQ(LogLinesNewestFirst(), (Lines{"Socket Read Error", "Checking for mail on Home"}));
-    EXPECT_EQ(Records(), (std::vector<CRecordState>{{"uid-1", MessageAnnounced}}));
+    EXPECT_EQ(Records(),
+              (std::vector<CRecordState>{
+                  {"uid-1", MessageAnnounced}, {"uid-2", MessageAnnounced}, {"uid-3", MessageAnnounced}}));
     EXPECT_EQ(home->session, nullptr) << "a session the server dropped is not kept";
-    dropping.server.Received();
+    EXPECT_EQ(dropping.server.Received(), dropping.dialogue.clientText)
+        << "no QUIT to a server that has gone";
+    EXPECT_EQ(observer.events, (Lines{"checking Home", "ended with 3 records"}));
 
     CPop3Server pop3(Joined({kLogin, kTwoMessages, kQuit}));
     home->Port = pop3.server.Port();
     g_activityLog.Clear();
     EXPECT_EQ(Check(), TRUE);
     EXPECT_EQ(LogLinesNewestFirst().front(), "Check completed. Total New mail count now 2.");
-    EXPECT_EQ(Records(), (std::vector<CRecordState>{{"uid-1", MessageAnnounced}, {"uid-2", MessageNew}}));
+    EXPECT_EQ(Records(),
+              (std::vector<CRecordState>{{"uid-1", MessageAnnounced}, {"uid-2", MessageAnnounced}}));
     home->Disconnect();
     EXPECT_EQ(pop3.server.Received(), pop3.dialogue.clientText);
 }
+
+struct CFailedReadingCase
+{
+    const char* name;
+    std::vector<std::string> exchange; // after login
+    Ending ending;
+    const char* logLine;
+};
+
+// clang-format off
+const CFailedReadingCase failedReadingCases[] = {
+    {"UidlReplyAfterTheTimeOut",
+     {"C: STAT",        "S: +OK 2 40",
+      "C: UIDL 1",      "T: the answer comes too late", "S: +OK 1 uid-1"},
+     Ending::Record, "Socket Read Error: no answer from the server within 1 second."},
+    {"DropRightAfterLogin",
+     {"C: STAT"},
+     Ending::Hangup, "Socket Read Error"},
+    {"JunkForStat",
+     {"C: STAT",        "S: " + std::string(1024 * 1024, '#')},
+     Ending::Record, "General POP3 Error: the server's reply to STAT could not be understood."},
+};
+// clang-format on
+
+class FailedReadingTest : public CheckAccountsTest, public testing::WithParamInterface<CFailedReadingCase>
+{
+};
+
+// Between two checks of a mailbox that holds the same two messages, one
+// whose reading fails: it neither prunes the records nor makes them new again.
+TEST_P(FailedReadingTest, LeavesTheRecordsAsTheyWere)
+{
+    g_settings.SocketTimeoutSecs = 1;
+    CPop3Server first(Joined({kLogin, kTwoMessages, kQuit}));
+    CPop3Account* home = AddAccount("Home", first);
+    ASSERT_EQ(Check(), TRUE);
+    const std::vector<const CMessageInfo*> records = RecordAddresses();
+    ASSERT_EQ(Records(), (std::vector<CRecordState>{{"uid-1", MessageNew}, {"uid-2", MessageNew}}));
+
+    CPop3Server failing(Joined({kLogin, GetParam().exchange}), GetParam().ending);
+    home->Port = failing.server.Port();
+    g_activityLog.Clear();
+    EXPECT_EQ(Check(), FALSE);
+
+    EXPECT_EQ(LogLinesNewestFirst(), (Lines{GetParam().logLine, "Checking for mail on Home"}));
+    EXPECT_EQ(RecordAddresses(), records);
+    EXPECT_EQ(Records(), (std::vector<CRecordState>{{"uid-1", MessageNew}, {"uid-2", MessageNew}}));
+    EXPECT_EQ(home->session, nullptr);
+    EXPECT_EQ(failing.server.Received(), failing.dialogue.clientText) << "no QUIT on a broken session";
+
+    CPop3Server third(Joined({kLogin, kTwoMessages, kQuit}));
+    home->Port = third.server.Port();
+    EXPECT_EQ(Check(), TRUE);
+    EXPECT_EQ(RecordAddresses(), records);
+    EXPECT_EQ(Records(),
+              (std::vector<CRecordState>{{"uid-1", MessageAnnounced}, {"uid-2", MessageAnnounced}}));
+    EXPECT_EQ(third.server.Received(), third.dialogue.clientText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedReadingTest, testing::ValuesIn(failedReadingCases), CaseName());
 
 // The held session serves the commands between two checks; the next check
 // ends it and logs in again, and so sees what arrived meanwhile.

@@ -4,6 +4,8 @@
 #include "app/CheckCommands.h"
 
 #include "accounts/AccountList.h"
+#include "accounts/MapiAccount.h"
+#include "accounts/Pop3Account.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "base/ActivityLog.h"
@@ -188,11 +190,23 @@ struct CClockCase
     Names checked;
 };
 
-// An entry at 10:00am for B and C, and one every 10 minutes for all accounts
-// from 10:30am to 11:00am.
+CScheduleEntry OnceNaming(const CScheduleTime& at, const Names& names)
+{
+    CScheduleEntry entry;
+    entry.EventType = EventOnce;
+    entry.TimeOnce = at;
+    entry.CheckAllMailSystems = 0;
+    for (const std::string& name : names)
+        entry.AddAccount(name.c_str());
+    return entry;
+}
+
+// Entries at 10:00am for B and C and for C, one at 10:40am for A, and one
+// every 10 minutes for all accounts from 10:30am to 11:00am.
 const CClockCase clockCases[] = {
-    {"DueEntryChecksItsAccounts", LocalTime(10, 0, 0), false, {"B", "C"}},
-    {"EntryForAllAccounts", LocalTime(10, 40, 0), false, {"A", "B", "C"}},
+    {"DueEntriesCheckEachOfTheirAccountsOnce", LocalTime(10, 0, 0), false, {"B", "C"}},
+    {"EntryForAllAccounts", LocalTime(10, 30, 0), false, {"A", "B", "C"}},
+    {"EntryForAllAccountsBesideANamedOneChecksAll", LocalTime(10, 40, 0), false, {"A", "B", "C"}},
     {"FirstTickAfterASkippedSecondZero", LocalTime(10, 0, 1), false, {"B", "C"}},
     {"NotLaterInTheMinute", LocalTime(10, 0, 2), false, {}},
     {"NothingDue", LocalTime(10, 1, 0), false, {}},
@@ -205,13 +219,9 @@ class ClockCheckTest : public CheckCommandsTest, public testing::WithParamInterf
 
 TEST_P(ClockCheckTest, ChecksWhatTheScheduleHasDue)
 {
-    CScheduleEntry once;
-    once.EventType = EventOnce;
-    once.TimeOnce = CScheduleTime(10, 0, 1);
-    once.CheckAllMailSystems = 0;
-    once.AddAccount("B");
-    once.AddAccount("C");
-    g_schedule.Append(once);
+    g_schedule.Append(OnceNaming(CScheduleTime(10, 0, 1), {"B", "C"}));
+    g_schedule.Append(OnceNaming(CScheduleTime(10, 0, 1), {"C"}));
+    g_schedule.Append(OnceNaming(CScheduleTime(10, 40, 1), {"A"}));
     CScheduleEntry interval;
     interval.TimeStart = CScheduleTime(10, 30, 1);
     interval.TimeStop = CScheduleTime(11, 0, 1);
@@ -221,6 +231,15 @@ TEST_P(ClockCheckTest, ChecksWhatTheScheduleHasDue)
     CheckByClock(nullptr, GetParam().now);
 
     EXPECT_EQ(CheckedAccounts(), GetParam().checked);
+}
+
+// The check still runs, over no account: it does not fall back to all.
+TEST_F(CheckCommandsTest, AnEntryNamingOnlyADeletedAccountChecksNone)
+{
+    g_schedule.Append(OnceNaming(CScheduleTime(10, 0, 1), {"Deleted"}));
+    CheckByClock(nullptr, LocalTime(10, 0, 0));
+    EXPECT_EQ(CheckedAccounts(), Names{});
+    EXPECT_EQ(g_dispatch.firstCheck, FALSE);
 }
 
 TEST_F(CheckCommandsTest, EachMinuteIsEvaluatedOnce)

@@ -3,6 +3,7 @@
 // the running copy by a second start, and what the check did is read from
 // the copy's activity log window.
 #include "accounts/AccountList.h"
+#include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "protocols/HeaderDate.h"
 #include "schedule/Schedule.h"
@@ -75,7 +76,8 @@ long Occurrences(const Lines& lines, const std::string& line)
     return static_cast<long>(std::count(lines.begin(), lines.end(), line));
 }
 
-struct CAccountSpec
+// The values of one POP3 account of the profile.
+struct CAccountValues
 {
     const char* name;
     const char* server;
@@ -91,18 +93,18 @@ class CheckProgramTest : public testing::Test
   protected:
     // The profile's accounts, its empty schedule (so that the clock starts no
     // check) and its log level, then the running copy.
-    void Start(const std::vector<CAccountSpec>& specs, std::uint32_t logLevel = LogNormal,
+    void Start(const std::vector<CAccountValues>& accountValues, std::uint32_t logLevel = LogNormal,
                int checkOnStart = 0)
     {
         CItemList accounts(true);
-        for (const CAccountSpec& spec : specs)
-            accounts.AddTail(MakeAccount(spec));
+        for (const CAccountValues& values : accountValues)
+            accounts.AddTail(MakeAccount(values));
         const std::string key = profile.SettingsKey();
-        ASSERT_TRUE(SaveAccounts(accounts, HKEY_CURRENT_USER, (key + "\\Accounts").c_str()));
         CSchedule schedule;
         schedule.CheckOnStart = checkOnStart;
         auto settings = OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true);
         ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(SaveAccounts(accounts, *settings));
         ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
         WriteDword(*settings, "LogOnlyErrors", logLevel);
         WriteDword(*settings, "SocketTimeoutSecs", 10);
@@ -120,16 +122,16 @@ class CheckProgramTest : public testing::Test
         }
     }
 
-    static CMailAccount* MakeAccount(const CAccountSpec& spec)
+    static CMailAccount* MakeAccount(const CAccountValues& values)
     {
         auto* account = new CPop3Account;
-        std::strcpy(account->Name, spec.name);
-        std::strcpy(account->MailServer, spec.server);
-        account->Port = spec.port;
-        std::strcpy(account->Profile, spec.user.c_str());
-        std::strcpy(account->MailPassword, spec.password.c_str());
-        std::strcpy(account->LastInbox, spec.lastInbox);
-        account->StayLoggedOn = spec.stayLoggedOn;
+        std::strcpy(account->Name, values.name);
+        std::strcpy(account->MailServer, values.server);
+        account->Port = values.port;
+        std::strcpy(account->Profile, values.user.c_str());
+        std::strcpy(account->MailPassword, values.password.c_str());
+        std::strcpy(account->LastInbox, values.lastInbox);
+        account->StayLoggedOn = values.stayLoggedOn;
         return account;
     }
 
@@ -212,15 +214,16 @@ TEST_F(CheckProgramTest, FailedAccountsAreLoggedAndTheOthersStillChecked)
 {
     CTestMailbox mailbox = server.CreateMailbox("check-failures", "the right one");
     mailbox.Put(Message("one", kFirstDate));
-    std::vector<CAccountSpec> specs = {
+    std::vector<CAccountValues> accountValues = {
         {"Wrong", "127.0.0.1", server.Pop3Port(), mailbox.User(), "the wrong one", "", 0}};
     // Only with a resolver of the test's own: the name must not reach a real
     // DNS server.
     const bool privateResolver = std::getenv("QUORBINET_PRIVATE_RESOLVER") != nullptr;
     if (privateResolver)
-        specs.push_back({"Nowhere", "no-such-host.invalid", 110, "nobody", "none", "", 0});
-    specs.push_back({"Home", "127.0.0.1", server.Pop3Port(), mailbox.User(), mailbox.Password(), "", 0});
-    Start(specs);
+        accountValues.push_back({"Nowhere", "no-such-host.invalid", 110, "nobody", "none", "", 0});
+    accountValues.push_back(
+        {"Home", "127.0.0.1", server.Pop3Port(), mailbox.User(), mailbox.Password(), "", 0});
+    Start(accountValues);
 
     Lines expected = {"Quorbinet started.", "Checking for mail on Wrong", "POP3 Login Error"};
     if (privateResolver)

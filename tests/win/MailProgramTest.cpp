@@ -3,6 +3,7 @@
 // that makes the waiting mail count as seen only when the program was reached.
 #include "accounts/MailProgram.h"
 #include "accounts/MailAccount.h"
+#include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ class MailProgramTest : public testing::Test
     void RunAndExpectStamp()
     {
         const std::string before = LocalStamp();
-        account.RunMailProgram();
+        RunMailProgram(account);
         const std::string after = LocalStamp();
         EXPECT_EQ(std::strlen(account.LastInbox), 19u);
         EXPECT_LE(before, account.LastInbox);
@@ -175,7 +176,7 @@ class MailProgramTest : public testing::Test
 
 TEST_F(MailProgramTest, WithoutAMailProgramOnlyTheLineIsWritten)
 {
-    account.RunMailProgram();
+    RunMailProgram(account);
     ASSERT_NE(g_activityLog.Newest(), nullptr);
     EXPECT_EQ(NewestLine(), "No Mail program set for Work");
     EXPECT_EQ(g_activityLog.Newest()->next, nullptr);
@@ -204,7 +205,7 @@ TEST_F(MailProgramTest, StartsTheProgramWithItsParametersInItsDirectory)
 TEST_F(MailProgramTest, AProgramThatCannotStartIsLoggedAndLeavesLastInbox)
 {
     SetMailPath(MissingProgram());
-    account.RunMailProgram();
+    RunMailProgram(account);
     EXPECT_STREQ(account.LastInbox, kEarlierStamp);
     EXPECT_EQ(g_activityLog.errorFlag, 1);
     const std::string expected = "Unable to start the mail program \"" + MissingProgram() + "\" for Work: ";
@@ -229,7 +230,7 @@ TEST_F(MailProgramTest, OutlookIsBroughtForwardWhenRunningAndStartedOtherwise)
         EXPECT_EQ(g_activated.count(outlook), 1u);
 
         account.MailVendor = 2; // "Outlook Express" has no such window
-        account.RunMailProgram();
+        RunMailProgram(account);
         EXPECT_EQ(g_activityLog.errorFlag, 1) << "the program was not tried";
         g_activityLog.Clear();
     }

@@ -1,13 +1,16 @@
 // The main window in process: its start-up, commands, timers and shutdown.
 #include "app/MainWindow.h"
+#include "accounts/AccountList.h"
 #include "accounts/DialComponent.h"
 #include "app/Application.h"
 #include "base/ActivityLog.h"
 #include "resources/resource.h"
 #include "tests/win/MainWindowFixture.h"
+#include "tray/IconList.h"
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 namespace
@@ -26,6 +29,49 @@ class MainWindowTest : public MainWindowFixture
     {
         MSG message;
         return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+    }
+};
+
+// Suspending and the shutdown call Shutdown on every account.
+class CAccountFailingShutdown : public CPop3Account
+{
+  public:
+    BOOL Shutdown() override { throw std::bad_alloc(); }
+};
+
+// The start-up calls Initialise on every account.
+class CAccountFailingInitialise : public CPop3Account
+{
+  public:
+    BOOL Initialise() override { throw std::bad_alloc(); }
+};
+
+// Whether an account list was saved in the profile: it writes the Count.
+bool AccountsCounted(const std::string& settingsKey)
+{
+    HKEY accounts = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, (settingsKey + "\\Accounts").c_str(), 0, KEY_READ, &accounts) !=
+        ERROR_SUCCESS)
+        return false;
+    const bool counted =
+        RegQueryValueExA(accounts, "Count", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(accounts);
+    return counted;
+}
+
+class MainWindowFailureTest : public MainWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        g_accounts.AddTail(static_cast<CListItem*>(new CAccountFailingShutdown));
+    }
+
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        DeleteAccounts(g_accounts);
     }
 };
 
@@ -60,10 +106,53 @@ TEST_F(MainWindowTest, ExitStopsTheClockAndEndsTheLoop)
 
 TEST_F(MainWindowTest, OptionsRestartsTheClockAfterwards)
 {
-    ASSERT_TRUE(TimerWasRunning(kClockTimer));
     Command(IDM_OPTIONS);
     EXPECT_FALSE(g_dispatch.optionsOpen);
     EXPECT_TRUE(TimerWasRunning(kClockTimer));
+}
+
+TEST_F(MainWindowFailureTest, CommandThatThrowsIsLoggedAndTheWindowGoesOn)
+{
+    Command(IDM_SUSPEND);
+    EXPECT_EQ(NewestLine(), "Out of memory error");
+    Command(IDM_SUSPEND);
+    EXPECT_EQ(NewestLine(), "Quorbinet un-suspended.");
+    EXPECT_FALSE(g_dispatch.suspended);
+}
+
+TEST_F(MainWindowFailureTest, ExitEndsTheLoopEvenWhenTheShutdownThrows)
+{
+    DrainMessages();
+    Command(IDM_EXIT);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(NewestLine(), "Out of memory error");
+    EXPECT_TRUE(g_dispatch.exiting);
+    EXPECT_TRUE(QuitPosted());
+}
+
+// What a start-up that failed had loaded may be only part of the accounts.
+// Windows sends a window whose creation failed WM_DESTROY, which runs the
+// shutdown; Wine sends only WM_NCDESTROY.
+TEST(MainWindowStartUpTest, StartUpThatThrowsFailsTheWindowAndSavesNoAccounts)
+{
+    CCurrentTestProfile profile("FailedStartUp");
+    g_dispatch = CDispatchState{};
+    g_activityLog.Clear();
+    g_instance = GetModuleHandleA(nullptr);
+    RegisterMainWindowClass(g_instance); // fails harmlessly when already registered
+    g_accounts.AddTail(static_cast<CListItem*>(new CAccountFailingInitialise));
+
+    HWND window = CreateMainWindow(g_instance, g_start.windowTitle);
+
+    EXPECT_EQ(window, nullptr);
+    EXPECT_STREQ(g_activityLog.Newest()->text, "Out of memory error");
+    EXPECT_FALSE(AccountsCounted(profile.SettingsKey()));
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        ;
+    DeleteAccounts(g_accounts);
+    DeleteAllIcons();
+    g_mainWindow = nullptr;
 }
 
 TEST_F(MainWindowTest, TrayCallbackSetsTheCurrentIconAndTheHoldTimer)

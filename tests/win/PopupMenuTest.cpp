@@ -146,7 +146,7 @@ TEST_F(TrayMenuTest, SeveralAccountsOpenASubmenuUnderCheckNow)
     for (UINT n = 0; n < 3; ++n)
     {
         EXPECT_EQ(ItemText(submenu, n + 2), names[n]);
-        EXPECT_EQ(GetMenuItemID(submenu, n + 2), IDM_CHECK_ACCOUNT_FIRST + n);
+        EXPECT_EQ(GetMenuItemID(submenu, n + 2), kCheckAccountCommandBase + n);
     }
 }
 

@@ -2,6 +2,7 @@
 // entry due in a coming minute starts a check of the accounts it names against
 // the tests' Dovecot, in that minute, with nobody asking.
 #include "accounts/AccountList.h"
+#include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "schedule/Schedule.h"
 #include "settings/RegistryStore.h"
@@ -85,7 +86,6 @@ TEST(ScheduledCheckProgramTest, AnEntryDueInAComingMinuteChecksItsAccountsInThat
     CItemList accounts(true);
     accounts.AddTail(MakePop3Account("Other", 1, "nobody", "none"));
     accounts.AddTail(MakePop3Account("Home", server.Pop3Port(), mailbox.User(), mailbox.Password()));
-    ASSERT_TRUE(SaveAccounts(accounts, HKEY_CURRENT_USER, (key + "\\Accounts").c_str()));
 
     const std::time_t due = NextDueMinute();
     CScheduleEntry entry;
@@ -97,6 +97,7 @@ TEST(ScheduledCheckProgramTest, AnEntryDueInAComingMinuteChecksItsAccountsInThat
     schedule.Append(entry);
     auto settings = OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true);
     ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(SaveAccounts(accounts, *settings));
     ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
     WriteDword(*settings, "SocketTimeoutSecs", 10);
 

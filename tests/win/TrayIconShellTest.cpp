@@ -4,7 +4,6 @@
 #include "tray/IconList.h"
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "base/ActivityLog.h"
 #include "base/TextHelpers.h"
 #include "tray/TrayShell.h"
@@ -16,6 +15,15 @@
 namespace
 {
 
+struct CProgramViewFake : CTrayProgramView
+{
+    bool IsSuspended() const override { return suspended; }
+    const char* MailboxLabel() const override { return label; }
+
+    bool suspended = false;
+    const char* label = "";
+};
+
 // A hidden window of the test's own owns the icons; every icon leaves the
 // notification area when the test ends.
 class TrayIconShellTest : public testing::Test
@@ -26,8 +34,7 @@ class TrayIconShellTest : public testing::Test
     void SetUp() override
     {
         g_instance = GetModuleHandleA(nullptr);
-        g_start = ParseCommandLine("");
-        g_dispatch = CDispatchState{};
+        SetTrayProgramView(&program);
         g_activityLog.Clear();
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = DefWindowProcA;
@@ -45,6 +52,7 @@ class TrayIconShellTest : public testing::Test
         DeleteAllIcons();
         DestroyWindow(owner);
         g_activityLog.Clear();
+        SetTrayProgramView(nullptr);
     }
 
     CTrayIcon& AddIcon()
@@ -62,6 +70,7 @@ class TrayIconShellTest : public testing::Test
     }
 
     HWND owner = nullptr;
+    CProgramViewFake program;
 };
 
 TEST_F(TrayIconShellTest, ImagesAreLoadedAtTheSmallIconSize)
@@ -107,11 +116,12 @@ TEST_F(TrayIconShellTest, UpdateAddsThenModifiesWithTheChosenImage)
     EXPECT_EQ(icon.notInTray, 1u);
 }
 
-// The tip and image follow the program's suspension and its mailbox label.
+// The tip and image follow what the program tells of its suspension and its
+// mailbox label.
 TEST_F(TrayIconShellTest, UpdateShowsSuspensionWithTheMailboxLabel)
 {
-    g_start = ParseCommandLine("mailbox=home");
-    g_dispatch.suspended = TRUE;
+    program.suspended = true;
+    program.label = "home";
     CTrayIcon& icon = AddIcon();
     icon.Update(owner);
     EXPECT_STREQ(icon.tip, "home: [New Icon] Suspended.");

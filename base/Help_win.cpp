@@ -1,9 +1,11 @@
-#include "app/ContextHelp.h"
-
-#include "app/Application.h"
+#include "base/Help.h"
 
 namespace
 {
+
+constexpr char kHelpFile[] = "Quorbinet.HLP";
+
+HelpViewer g_helpViewer = WinHelpA;
 
 // The help file numbers each control's popup topic as its id plus this.
 constexpr DWORD kControlTopicBase = 0x50000;
@@ -29,16 +31,33 @@ void ShowControlHelp(const HELPINFO& request)
     if (request.iContextType != HELPINFO_WINDOW)
         return;
     const CControlTopics topics(request.iCtrlId);
-    WinHelpA(static_cast<HWND>(request.hItemHandle), kHelpFile, HELP_WM_HELP, topics.Table());
+    g_helpViewer(static_cast<HWND>(request.hItemHandle), kHelpFile, HELP_WM_HELP, topics.Table());
 }
 
 void ShowControlHelpMenu(HWND control)
 {
     const CControlTopics topics(GetDlgCtrlID(control));
-    WinHelpA(control, kHelpFile, HELP_CONTEXTMENU, topics.Table());
+    g_helpViewer(control, kHelpFile, HELP_CONTEXTMENU, topics.Table());
 }
 
 void ShowHelpTopic(HWND window, DWORD topic)
 {
-    WinHelpA(window, kHelpFile, HELP_CONTEXT, topic);
+    g_helpViewer(window, kHelpFile, HELP_CONTEXT, topic);
+}
+
+BOOL ShowHelpContents(HWND window)
+{
+    return g_helpViewer(window, kHelpFile, HELP_FINDER, 0);
+}
+
+void CloseHelp(HWND window)
+{
+    g_helpViewer(window, kHelpFile, HELP_QUIT, 0);
+}
+
+HelpViewer SetHelpViewer(HelpViewer viewer)
+{
+    const HelpViewer replaced = g_helpViewer;
+    g_helpViewer = viewer;
+    return replaced;
 }

@@ -1,5 +1,6 @@
 // A POP3 account's mailbox session: logging in, holding the session and
 // dropping it, against scripted servers on loopback.
+#include "accounts/Pop3Account.h"
 #include "accounts/MailAccount.h"
 
 #include "base/ActivityLog.h"
@@ -28,7 +29,7 @@ class Pop3AccountTest : public testing::Test
   protected:
     void SetUp() override
     {
-        ASSERT_EQ(account.Initialise(), TRUE);
+        ASSERT_EQ(account.Initialise(), 1);
         std::strcpy(account.MailServer, "127.0.0.1");
         std::strcpy(account.Profile, "alice");
         std::strcpy(account.MailPassword, "secret");
@@ -59,6 +60,49 @@ TEST_F(Pop3AccountTest, CommandsReuseTheHeldSession)
     EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{});
 }
 
+// A held session that an exchange broke is dropped, without a word to its
+// server, and the next command logs in afresh.
+TEST_F(Pop3AccountTest, BrokenSessionIsNotHandedOutAgain)
+{
+    // clang-format off
+    const CDialogue dropping(Joined({kLogin, {
+        "C: UIDL",      "S: +OK", "S: 1 uid-1"}}));
+    // clang-format on
+    CScriptedServer earlier(dropping.serverChunks, Ending::Hangup);
+    account.StayLoggedOn = 1;
+    UseServer(earlier);
+    CMailbox* broken = account.OpenMailboxForCommand(nullptr, 0);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_THROW(broken->DeleteMessage("uid-1"), CSocketException);
+    ASSERT_TRUE(account.session->IsBroken());
+    EXPECT_EQ(earlier.Received(), dropping.clientText);
+
+    const CDialogue dialogue(Joined({kLogin, kQuit}));
+    CScriptedServer later(dialogue.serverChunks, Ending::Record);
+    UseServer(later);
+    CMailbox* opened = account.OpenMailboxForCommand(nullptr, 0);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(account.session->IsBroken());
+    account.Disconnect();
+    EXPECT_EQ(later.Received(), dialogue.clientText);
+}
+
+// The account waits one time-out for the greeting, not a second one for the
+// answer to a QUIT.
+TEST_F(Pop3AccountTest, ServerThatNeverGreetsGetsNoQuit)
+{
+    g_settings.SocketTimeoutSecs = 1;
+    CScriptedServer silent({""}, Ending::Record);
+    UseServer(silent);
+
+    EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
+
+    EXPECT_EQ(account.session, nullptr);
+    EXPECT_EQ(LogLinesNewestFirst(),
+              std::vector<std::string>{"Socket Read Error: no answer from the server within 1 second."});
+    EXPECT_EQ(silent.Received(), "");
+}
+
 // A POP3 server shows a session the messages that were there when it logged
 // in; a check through a held session would never see new mail.
 TEST_F(Pop3AccountTest, CheckEndsTheHeldSessionAndLogsInAfresh)
@@ -68,12 +112,12 @@ TEST_F(Pop3AccountTest, CheckEndsTheHeldSessionAndLogsInAfresh)
     CScriptedServer later(dialogue.serverChunks, Ending::Record);
     account.StayLoggedOn = 1;
     UseServer(earlier);
-    ASSERT_NE(account.OpenMailbox(nullptr, FALSE), nullptr);
+    ASSERT_NE(account.OpenMailbox(nullptr, 0), nullptr);
     account.CloseMailbox();
     ASSERT_NE(account.session, nullptr);
 
     UseServer(later);
-    CMailbox* opened = account.OpenMailbox(nullptr, FALSE);
+    CMailbox* opened = account.OpenMailbox(nullptr, 0);
 
     EXPECT_EQ(earlier.Received(), dialogue.clientText);
     ASSERT_NE(opened, nullptr);
@@ -99,7 +143,7 @@ TEST_P(CloseMailboxTest, LogsOutUnlessStayingLoggedOn)
     CScriptedServer server(dialogue.serverChunks, Ending::Record);
     UseServer(server);
     account.StayLoggedOn = GetParam().stayLoggedOn;
-    ASSERT_NE(account.OpenMailbox(nullptr, FALSE), nullptr);
+    ASSERT_NE(account.OpenMailbox(nullptr, 0), nullptr);
 
     account.CloseMailbox();
 
@@ -107,7 +151,7 @@ TEST_P(CloseMailboxTest, LogsOutUnlessStayingLoggedOn)
     account.Shutdown();
     EXPECT_EQ(account.session, nullptr);
     EXPECT_EQ(server.Received(), dialogue.clientText);
-    ASSERT_EQ(account.Initialise(), TRUE);
+    ASSERT_EQ(account.Initialise(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CloseMailboxTest,
@@ -125,7 +169,7 @@ TEST_F(Pop3AccountTest, DestructionLogsOut)
         std::strcpy(held.MailServer, "127.0.0.1");
         std::strcpy(held.Profile, "alice");
         std::strcpy(held.MailPassword, "secret");
-        ASSERT_NE(held.OpenMailbox(nullptr, FALSE), nullptr);
+        ASSERT_NE(held.OpenMailbox(nullptr, 0), nullptr);
     }
     EXPECT_EQ(server.Received(), dialogue.clientText);
 }
@@ -143,13 +187,13 @@ TEST_F(Pop3AccountTest, WrongPasswordIsLoggedWithTheTrafficAtTroubleshooting)
     CScriptedServer server(dialogue.serverChunks, Ending::Record);
     UseServer(server);
 
-    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+    EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
 
     EXPECT_EQ(account.session, nullptr);
     EXPECT_EQ(server.Received(), dialogue.clientText);
     EXPECT_EQ(LogLinesNewestFirst(),
               (std::vector<std::string>{"+OK bye", "QUIT", "POP3 Login Error", "-ERR invalid password",
-                                        "PASS ****\r\n", "+OK", "USER alice", "+OK POP3 server ready"}));
+                                        "PASS ****", "+OK", "USER alice", "+OK POP3 server ready"}));
     EXPECT_EQ(g_activityLog.errorFlag, 1);
 }
 
@@ -161,7 +205,7 @@ TEST_F(Pop3AccountTest, TrafficIsLoggedOnlyAtTroubleshooting)
         const CDialogue dialogue(Joined({kLogin, kQuit}));
         CScriptedServer server(dialogue.serverChunks, Ending::Record);
         UseServer(server);
-        ASSERT_NE(account.OpenMailbox(nullptr, FALSE), nullptr);
+        ASSERT_NE(account.OpenMailbox(nullptr, 0), nullptr);
         EXPECT_EQ(account.session->logTraffic, level == LogTroubleshooting ? 1 : 0) << level;
         account.Disconnect();
     }
@@ -170,7 +214,7 @@ TEST_F(Pop3AccountTest, TrafficIsLoggedOnlyAtTroubleshooting)
 TEST_F(Pop3AccountTest, RefusedConnectionIsLoggedAndLeavesNoSession)
 {
     account.Port = UnusedLoopbackPort();
-    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+    EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
     EXPECT_EQ(account.session, nullptr);
     EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{"Call to connect failed: Server 127.0.0.1."});
 }
@@ -182,7 +226,7 @@ TEST_F(Pop3AccountTest, UnknownHostIsLoggedWithItsName)
     if (std::getenv("QUORBINET_PRIVATE_RESOLVER") == nullptr)
         GTEST_SKIP() << "QUORBINET_PRIVATE_RESOLVER is not set";
     std::strcpy(account.MailServer, "no-such-host.invalid");
-    EXPECT_EQ(account.OpenMailbox(nullptr, FALSE), nullptr);
+    EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
     EXPECT_EQ(LogLinesNewestFirst(),
               std::vector<std::string>{"Unable to connect to server no-such-host.invalid."});
 }
@@ -190,9 +234,9 @@ TEST_F(Pop3AccountTest, UnknownHostIsLoggedWithItsName)
 TEST_F(Pop3AccountTest, InitialiseAndShutdownStartAndStopTheSocketsLibrary)
 {
     const int users = WinSockUserCount();
-    EXPECT_EQ(account.Initialise(), TRUE);
+    EXPECT_EQ(account.Initialise(), 1);
     EXPECT_EQ(WinSockUserCount(), users + 1);
-    EXPECT_EQ(account.Shutdown(), TRUE);
+    EXPECT_EQ(account.Shutdown(), 1);
     EXPECT_EQ(WinSockUserCount(), users);
 }
 } // namespace

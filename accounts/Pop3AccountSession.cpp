@@ -1,4 +1,4 @@
-#include "accounts/MailAccount.h"
+#include "accounts/Pop3Account.h"
 
 #include "base/ActivityLog.h"
 #include "protocols/MessageException.h"
@@ -27,31 +27,33 @@ void AbandonLogin(CPop3Session* session, const char* reason)
 
 } // namespace
 
-BOOL CPop3Account::Initialise()
+int CPop3Account::Initialise()
 {
-    return StartWinSock();
+    return StartWinSock(g_activityLog);
 }
 
-BOOL CPop3Account::Shutdown()
+int CPop3Account::Shutdown()
 {
     Disconnect();
     StopWinSock();
-    return TRUE;
+    return 1;
 }
 
-CMailbox* CPop3Account::OpenMailbox(HWND owner, BOOL localCheck)
+CMailbox* CPop3Account::OpenMailbox(OwnerWindow owner, int localCheck)
 {
     Disconnect();
     return OpenMailboxForCommand(owner, localCheck);
 }
 
 // A held session is handed out untested: a server that dropped it shows up as
-// an exception of the command's first exchange.
-CMailbox* CPop3Account::OpenMailboxForCommand(HWND owner, int flag)
+// an exception of the command's first exchange, which breaks the session, and
+// a broken one is not handed out again.
+CMailbox* CPop3Account::OpenMailboxForCommand(OwnerWindow owner, int flag)
 {
-    if (session != nullptr)
+    if (session != nullptr && !session->IsBroken())
         return session;
-    CPop3Session* opened = new (std::nothrow) CPop3Session;
+    Disconnect();
+    CPop3Session* opened = new (std::nothrow) CPop3Session(g_activityLog, g_settings.SocketTimeoutSecs);
     if (opened == nullptr)
     {
         g_activityLog.AddError("Out of memory error");
