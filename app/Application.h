@@ -3,18 +3,14 @@
 #define QUORBINET_APP_APPLICATION_H
 
 #include "app/CommandLine.h"
+#include "base/Program.h"
 
 #include <windows.h>
 
-// Owner module of every resource.
-extern HINSTANCE g_instance;
 // Owner of the dialogs and target of every command; null until it is created.
 extern HWND g_mainWindow;
 // The profile's settings key, window title and mailbox label, and the command
 // this start was given.
 extern CStartParameters g_start;
-
-// Caption of the program's message boxes.
-constexpr const char kProgramCaption[] = "Quorbinet";
 
 #endif

@@ -1,7 +1,7 @@
 #include "tray/TrayIcon.h"
 
-#include "app/Application.h"
 #include "base/ActivityLog.h"
+#include "base/Program.h"
 #include "resources/resource.h"
 #include "tray/PasswordPrompt.h"
 #include "tray/TrayShell.h"

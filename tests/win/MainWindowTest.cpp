@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "accounts/AccountList.h"
 #include "accounts/DialComponent.h"
+#include "accounts/Pop3Account.h"
 #include "app/Application.h"
 #include "base/ActivityLog.h"
 #include "resources/resource.h"
@@ -36,14 +37,14 @@ class MainWindowTest : public MainWindowFixture
 class CAccountFailingShutdown : public CPop3Account
 {
   public:
-    BOOL Shutdown() override { throw std::bad_alloc(); }
+    int Shutdown() override { throw std::bad_alloc(); }
 };
 
 // The start-up calls Initialise on every account.
 class CAccountFailingInitialise : public CPop3Account
 {
   public:
-    BOOL Initialise() override { throw std::bad_alloc(); }
+    int Initialise() override { throw std::bad_alloc(); }
 };
 
 // Whether an account list was saved in the profile: it writes the Count.

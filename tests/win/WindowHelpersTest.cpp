@@ -1,4 +1,4 @@
-#include "app/WindowHelpers.h"
+#include "base/WindowHelpers.h"
 #include "resources/resource.h"
 
 #include <gtest/gtest.h>

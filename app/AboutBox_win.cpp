@@ -1,8 +1,8 @@
 #include "app/AboutBox.h"
 
 #include "app/Application.h"
-#include "app/WindowHelpers.h"
 #include "base/Help.h"
+#include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
 #include "resources/resource.h"
 

@@ -1,6 +1,6 @@
-#include "app/WindowHelpers.h"
+#include "base/WindowHelpers.h"
 
-#include "app/Application.h"
+#include "base/Program.h"
 
 #include <commdlg.h>
 #include <shlobj.h>

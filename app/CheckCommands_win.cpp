@@ -2,8 +2,8 @@
 
 #include "accounts/AccountList.h"
 #include "app/MainWindow.h"
-#include "app/WindowHelpers.h"
 #include "base/ActivityLog.h"
+#include "base/WindowHelpers.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"
 #include "schedule/Schedule.h"

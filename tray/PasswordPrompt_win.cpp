@@ -1,7 +1,7 @@
 #include "tray/PasswordPrompt.h"
 
-#include "app/Application.h"
-#include "app/WindowHelpers.h"
+#include "base/Program.h"
+#include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
 #include "resources/resource.h"
 

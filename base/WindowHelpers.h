@@ -1,6 +1,6 @@
 // Small window and file helpers used by every dialog and command.
-#ifndef QUORBINET_APP_WINDOWHELPERS_H
-#define QUORBINET_APP_WINDOWHELPERS_H
+#ifndef QUORBINET_BASE_WINDOWHELPERS_H
+#define QUORBINET_BASE_WINDOWHELPERS_H
 
 #include <windows.h>
 

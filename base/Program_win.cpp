@@ -1,0 +1,3 @@
+#include "base/Program.h"
+
+HINSTANCE g_instance = nullptr;
