@@ -1,5 +1,6 @@
 #include "tests/driver/ProgramDriver.h"
 
+#include <shellapi.h>
 #include <shlwapi.h>
 
 #include <vector>
@@ -10,24 +11,29 @@ namespace
 const char kSettingsRoot[] = "Software\\Velmarine\\Quorbinet 2.0";
 constexpr DWORD kPollMs = 20;
 
+// program when it is a full path, otherwise the file of that name beside the
+// test program.
 std::string ProgramPath(const char* program)
 {
+    if (!PathIsRelativeA(program))
+        return program;
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, sizeof path);
     PathRemoveFileSpecA(path);
     return std::string(path) + "\\" + program;
 }
 
-// Polls find until it yields a window or the time runs out.
-template <typename Find> HWND PollForWindow(Find find, DWORD timeoutMs)
+// Calls attempt until it yields a true value or the time runs out, and
+// returns its last value.
+template <typename Attempt> auto Poll(Attempt attempt, DWORD timeoutMs) -> decltype(attempt())
 {
     const DWORD start = GetTickCount();
     for (;;)
     {
-        if (HWND window = find())
-            return window;
+        if (auto result = attempt())
+            return result;
         if (GetTickCount() - start >= timeoutMs)
-            return nullptr;
+            return {};
         Sleep(kPollMs);
     }
 }
@@ -112,14 +118,12 @@ bool CProgramRun::WaitForExit(DWORD* code, DWORD timeoutMs)
 
 HWND CProgramRun::WaitForWindow(const char* className, const char* title, DWORD timeoutMs)
 {
-    return PollForWindow([&] { return FindProcessWindow(ProcessId(), className, title, nullptr); },
-                         timeoutMs);
+    return Poll([&] { return FindProcessWindow(ProcessId(), className, title, nullptr); }, timeoutMs);
 }
 
 HWND CProgramRun::WaitForMessageBox(const char* text, DWORD timeoutMs)
 {
-    return PollForWindow([&] { return FindProcessWindow(ProcessId(), "#32770", "Quorbinet", text); },
-                         timeoutMs);
+    return Poll([&] { return FindProcessWindow(ProcessId(), "#32770", "Quorbinet", text); }, timeoutMs);
 }
 
 HWND CProgramRun::WaitForMainWindow(const CTestProfile& profile)
@@ -132,6 +136,22 @@ bool ExitProgram(CProgramRun& run, HWND mainWindow)
     PostMessageA(mainWindow, WM_COMMAND, 106, 0);
     DWORD code = 1;
     return run.WaitForExit(&code) && code == 0;
+}
+
+bool ShellHoldsIcon(HWND owner, UINT id)
+{
+    // The shell changes only an icon it has. The change carries no flags, so
+    // the icon stays as it is.
+    NOTIFYICONDATAA record{};
+    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    record.hWnd = owner;
+    record.uID = id;
+    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
+}
+
+bool WaitForTrayIcon(HWND owner, UINT id, bool held)
+{
+    return Poll([&] { return ShellHoldsIcon(owner, id) == held; }, kDriverTimeoutMs);
 }
 
 std::string WindowText(HWND window)

@@ -30,7 +30,8 @@ class CTestProfile
 };
 
 // One start of Quorbinet.exe, or of another program found beside the test
-// program; it is ended, should it still run, when the run goes.
+// program or given by its full path; it is ended, should it still run, when
+// the run goes.
 class CProgramRun
 {
   public:
@@ -55,6 +56,11 @@ class CProgramRun
 
 // Asks the copy that owns mainWindow to end, as "E&xit" does, and waits.
 bool ExitProgram(CProgramRun& run, HWND mainWindow);
+
+// Whether the notification area holds the icon of owner with that id.
+bool ShellHoldsIcon(HWND owner, UINT id);
+// Waits until the notification area holds the icon, or no longer does.
+bool WaitForTrayIcon(HWND owner, UINT id, bool held);
 
 std::string WindowText(HWND window);
 // The message text of a message box.

@@ -3,7 +3,6 @@
 #include "tests/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
-#include <shellapi.h>
 
 #include <string>
 
@@ -12,28 +11,6 @@ namespace
 
 // The program's first icon; ids are given out from 1 at every start.
 constexpr UINT kDefaultIconId = 1;
-
-// Whether the shell holds the icon: it changes only an icon it has. The
-// change carries no flags, so the icon stays as it is.
-bool ShellHoldsIcon(HWND owner, UINT id)
-{
-    NOTIFYICONDATAA record{};
-    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    record.hWnd = owner;
-    record.uID = id;
-    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
-}
-
-bool WaitForShell(HWND owner, UINT id, bool held)
-{
-    for (DWORD waited = 0; waited < kDriverTimeoutMs; waited += 50)
-    {
-        if (ShellHoldsIcon(owner, id) == held)
-            return true;
-        Sleep(50);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -44,9 +21,9 @@ TEST(ProgramTrayTest, FirstStartShowsTheDefaultIconUntilExit)
     HWND mainWindow = run.WaitForMainWindow(profile);
     ASSERT_NE(mainWindow, nullptr);
 
-    EXPECT_TRUE(WaitForShell(mainWindow, kDefaultIconId, true));
+    EXPECT_TRUE(WaitForTrayIcon(mainWindow, kDefaultIconId, true));
     EXPECT_FALSE(ShellHoldsIcon(mainWindow, kDefaultIconId + 1)) << "only the one default icon";
 
     ASSERT_TRUE(ExitProgram(run, mainWindow));
-    EXPECT_TRUE(WaitForShell(mainWindow, kDefaultIconId, false));
+    EXPECT_TRUE(WaitForTrayIcon(mainWindow, kDefaultIconId, false));
 }
