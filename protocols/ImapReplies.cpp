@@ -205,7 +205,7 @@ FetchedValue ValueOfItem(const std::string& line, const char* item, std::string*
     const char* value = at + std::strlen(item) + 1;
     if (*value == '{')
         return LiteralLength(line) >= 0 && std::strchr(value, ' ') == nullptr ? FetchedValue::Literal
-                                                                                : FetchedValue::Missing;
+                                                                              : FetchedValue::Missing;
     if (*value == '"')
         return ReadQuoted(value, quoted) ? FetchedValue::Quoted : FetchedValue::Missing;
     return StartsWithWord(value, "NIL", ")") ? FetchedValue::Nil : FetchedValue::Missing;
