@@ -215,12 +215,20 @@ void CImapSession::Authorise(std::unique_ptr<CMailSocket> connection, const char
     Attach(std::move(connection));
     messageCount = 0;
     if (!IsReadyGreeting(ReadResponseLine("greeting").c_str()))
-        throw CMessageException(Imap4LoginError, nullptr);
+        RefuseLogin();
     SendLogin(user, password);
     CUntaggedHandler passedOver;
     if (ReadResponse(passedOver, "reply to LOGIN") != ImapStatus::Ok)
-        throw CMessageException(Imap4LoginError, nullptr);
+        RefuseLogin();
     SelectInbox();
+}
+
+// A session that did not get as far as INBOX has no mailbox to CLOSE: it
+// leaves at once.
+void CImapSession::RefuseLogin()
+{
+    Disconnect();
+    throw CMessageException(Imap4LoginError, nullptr);
 }
 
 // C: A0001 LOGIN {5}     S: + Ready for literal data
@@ -257,7 +265,7 @@ void CImapSession::AwaitContinuation()
         if (IsContinuationRequest(text.c_str()))
             return;
         if (TaggedText(text.c_str(), tag) != nullptr)
-            throw CMessageException(Imap4LoginError, nullptr);
+            RefuseLogin();
         if (!IsUntagged(text.c_str()))
             BreakOnNonsense("reply to LOGIN");
         CUntaggedHandler passedOver;

@@ -78,6 +78,7 @@ class CImapSession : public CMailboxSession
     };
 
     void Authorise(std::unique_ptr<CMailSocket> connection, const char* user, const char* password);
+    [[noreturn]] void RefuseLogin();
     void SendLogin(const char* user, const char* password);
     void AwaitContinuation();
     void SelectInbox();
