@@ -29,6 +29,16 @@ void CMailSocket::ReadLine(char* buffer, int size)
     lineEnded = TakeLineEndOfFullPiece();
 }
 
+int CMailSocket::ReadBytes(char* buffer, int size)
+{
+    if (readStart == readEnd)
+        FillReadBuffer();
+    const int count = size < readEnd - readStart ? size : readEnd - readStart;
+    std::memcpy(buffer, readBuffer + readStart, static_cast<std::size_t>(count));
+    readStart += count;
+    return count;
+}
+
 // A piece that filled the buffer and is followed at once by its line end is
 // the whole line: the line end goes with it. Left for the next call, it would
 // come back as an empty line, which the protocols read as the end of a header

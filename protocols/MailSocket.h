@@ -33,6 +33,9 @@ class CMailSocket
     // so far being lost. The stream is then out of step with the lines, so
     // every later call throws the same again.
     void ReadLine(char* buffer, int size);
+    // Reads between 1 and size bytes (size >= 1) as they come, line ends
+    // included: the octets of an IMAP literal. Throws as ReadLine does.
+    int ReadBytes(char* buffer, int size);
     // Whether the last ReadLine returned the end of its line; false when the
     // line goes on in the next piece.
     bool EndedLine() const { return lineEnded; }

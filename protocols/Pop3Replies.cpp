@@ -179,8 +179,9 @@ bool CUidSearch::Result(long* number) const
     return idMatched || numberMatched;
 }
 
-CMessageTextCollector::CMessageTextCollector(std::string& text, int size)
-    : out(text), capacity(size < 0 ? 0 : static_cast<std::size_t>(size))
+CMessageTextCollector::CMessageTextCollector(std::string& text, int size, Start start, long maxLines)
+    : out(text), capacity(size < 0 ? 0 : static_cast<std::size_t>(size)), inBody(start == Start::AtBody),
+      linesLeft(maxLines)
 {
     out.clear();
 }
@@ -194,6 +195,11 @@ void CMessageTextCollector::Add(const CResponsePiece& piece)
     }
     if (truncated)
         return;
+    if (linesLeft <= 0)
+    {
+        truncated = true;
+        return;
+    }
     const std::size_t pieceLength = std::strlen(piece.text);
     // Room is kept for a line end and the terminator, also after a piece
     // that continues its line, so that a later line end always fits.
@@ -209,7 +215,10 @@ void CMessageTextCollector::Add(const CResponsePiece& piece)
     {
         out.append(piece.text, pieceLength);
         if (piece.endsLine)
+        {
             out.append("\r\n");
+            --linesLeft;
+        }
     }
     catch (const std::bad_alloc&)
     {

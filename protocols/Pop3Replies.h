@@ -6,6 +6,7 @@
 
 #include "protocols/ResponsePiece.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -95,10 +96,20 @@ class CUidSearch
 // Finish then puts the truncation marker after the kept text, cutting the
 // text back as far as the marker needs. The text grows with what is
 // collected, never to size at once.
+//
+// A text that is the body alone (IMAP's RFC822.TEXT) starts AtBody; a text of
+// which maxLines lines are kept is cut like a full one when more lines come.
 class CMessageTextCollector
 {
   public:
-    CMessageTextCollector(std::string& text, int size);
+    enum class Start
+    {
+        AfterHeader,
+        AtBody,
+    };
+
+    CMessageTextCollector(std::string& text, int size, Start start = Start::AfterHeader,
+                          long maxLines = LONG_MAX);
 
     void Add(const CResponsePiece& piece);
     void Finish();
@@ -106,8 +117,9 @@ class CMessageTextCollector
   private:
     std::string& out;
     std::size_t capacity;
-    bool inBody = false;
+    bool inBody;
     bool truncated = false;
+    long linesLeft;
 };
 
 // What a truncated text ends with.

@@ -16,26 +16,6 @@ void RefuseLineBreaks(const char* user, const char* password)
     if (std::strpbrk(user, "\r\n") != nullptr || std::strpbrk(password, "\r\n") != nullptr)
         throw CMessageException(Pop3LoginError, kLineBreakInLogin);
 }
-
-// Restores a session's logTraffic when it goes out of scope.
-class CTrafficLogPause
-{
-  public:
-    explicit CTrafficLogPause(CProtocolSession& protocolSession)
-        : session(protocolSession), saved(protocolSession.logTraffic)
-    {
-        session.logTraffic = 0;
-    }
-    ~CTrafficLogPause() { session.logTraffic = saved; }
-    CTrafficLogPause(const CTrafficLogPause&) = delete;
-    CTrafficLogPause& operator=(const CTrafficLogPause&) = delete;
-
-    std::int32_t WasLogging() const { return saved; }
-
-  private:
-    CProtocolSession& session;
-    std::int32_t saved;
-};
 } // namespace
 
 CPop3Session::~CPop3Session()

@@ -43,6 +43,21 @@ bool CProtocolSession::ReadResponsePiece(CResponsePiece* piece)
     return true;
 }
 
+int CProtocolSession::ReadLiteral(char* buffer, int size)
+{
+    ThrowIfBroken();
+    if (ReportIf(socket == nullptr))
+        throw CSocketException(SocketReadError, nullptr);
+    try
+    {
+        return socket->ReadBytes(buffer, size);
+    }
+    catch (const CSocketException& failure)
+    {
+        Break(failure);
+    }
+}
+
 void CProtocolSession::ThrowIfBroken() const
 {
     if (brokenBy)

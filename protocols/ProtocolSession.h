@@ -43,6 +43,11 @@ class CProtocolSession
     // its stuffing dot taken off; false at the line of one dot that ends it.
     bool ReadResponsePiece(CResponsePiece* piece);
 
+    // Reads between 1 and size bytes of the literal that the reply just read
+    // announced (IMAP4); the line that goes on after it is read as a reply of
+    // its own. The bytes are not logged.
+    int ReadLiteral(char* buffer, int size);
+
     bool IsConnected() const { return socket != nullptr; }
     bool IsBroken() const { return brokenBy != nullptr; }
 
@@ -75,6 +80,27 @@ class CProtocolSession
     std::exception_ptr brokenBy;
     // Whether the next read starts a line: the last one ended its line.
     bool atLineStart = true;
+};
+
+// Stops the traffic log of a session while it lives, around a command that
+// carries a password, and restores it.
+class CTrafficLogPause
+{
+  public:
+    explicit CTrafficLogPause(CProtocolSession& protocolSession)
+        : session(protocolSession), saved(protocolSession.logTraffic)
+    {
+        session.logTraffic = 0;
+    }
+    ~CTrafficLogPause() { session.logTraffic = saved; }
+    CTrafficLogPause(const CTrafficLogPause&) = delete;
+    CTrafficLogPause& operator=(const CTrafficLogPause&) = delete;
+
+    std::int32_t WasLogging() const { return saved; }
+
+  private:
+    CProtocolSession& session;
+    std::int32_t saved;
 };
 
 #endif
