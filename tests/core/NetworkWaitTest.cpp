@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 class CCountingHook : public CWaitHook
 {
   public:
-    explicit CCountingHook(int abandonAt) : abandonAt(abandonAt) { InstallWaitHook(this); }
+    explicit CCountingHook(int abandonFrom) : abandonAt(abandonFrom) { InstallWaitHook(this); }
     ~CCountingHook() override { InstallWaitHook(nullptr); }
     CCountingHook(const CCountingHook&) = delete;
     CCountingHook& operator=(const CCountingHook&) = delete;
