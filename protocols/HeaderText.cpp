@@ -196,7 +196,8 @@ bool ReadEncodedWord(const char* text, CEncodedWord* word)
     const char* cursor = charset;
     while (IsWordCharacter(*cursor))
         ++cursor;
-    const char* language = static_cast<const char*>(std::memchr(charset, '*', cursor - charset));
+    const char* language =
+        static_cast<const char*>(std::memchr(charset, '*', static_cast<std::size_t>(cursor - charset)));
     const char* charsetEnd = language != nullptr ? language : cursor;
     if (cursor[0] != '?' || cursor[1] == '\0' || cursor[2] != '?')
         return false;
