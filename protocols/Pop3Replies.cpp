@@ -1,8 +1,6 @@
 #include "protocols/Pop3Replies.h"
 
 #include "base/Report.h"
-#include "base/TextHelpers.h"
-#include "protocols/HeaderDate.h"
 #include "protocols/Mailbox.h"
 
 #include <cctype>
@@ -11,8 +9,6 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
-
-static_assert(kDateSize >= static_cast<int>(kTimeStampSize), "a header date must fit its buffer");
 
 namespace
 {
@@ -26,14 +22,6 @@ const char* SkipSpace(const char* text)
     while (IsSpace(*text))
         ++text;
     return text;
-}
-
-// The text after name and the white space that follows it, when line begins
-// with name in any letter case; otherwise null.
-const char* HeaderValue(const char* line, const char* name)
-{
-    const std::size_t length = std::strlen(name);
-    return strncasecmp(line, name, length) == 0 ? SkipSpace(line + length) : nullptr;
 }
 
 // The number at the start of text, as "%ld" reads it; false when there is none.
@@ -135,16 +123,6 @@ bool ParseMessageNumber(const char* text, long* number)
     }
     *number = value;
     return true;
-}
-
-void ReadHeaderLine(const char* line, const CMessageHeaders& headers)
-{
-    if (const char* subject = HeaderValue(line, "Subject:"))
-        CopyText(headers.subject, subject, kSubjectSize);
-    else if (const char* author = HeaderValue(line, "From:"))
-        CopyText(headers.author, author, kAuthorSize);
-    else if (const char* date = HeaderValue(line, "Date:"))
-        ConvertHeaderDate(headers.date, date);
 }
 
 CUidSearch::CUidSearch(const char* wantedUid) : uid(wantedUid)

@@ -1,6 +1,6 @@
 // The pure half of the POP3 session: the tests and numbers of status replies,
-// the header lines of a message walk, the search of a uid in a UIDL listing
-// and the collecting of a message's text. None of it touches a socket.
+// the search of a uid in a UIDL listing and the collecting of a message's
+// text. None of it touches a socket.
 #ifndef QUORBINET_PROTOCOLS_POP3REPLIES_H
 #define QUORBINET_PROTOCOLS_POP3REPLIES_H
 
@@ -49,20 +49,6 @@ bool ParseUidlLine(const char* line, long* number, char* id, int idSize);
 // server gives no id for: decimal digits without a leading zero. False for
 // any other text, and for a number beyond the range of long.
 bool ParseMessageNumber(const char* text, long* number);
-
-// Where the header lines of a message walk go: buffers of kAuthorSize,
-// kSubjectSize and kDateSize bytes.
-struct CMessageHeaders
-{
-    char* author;
-    char* subject;
-    char* date;
-};
-
-// "From:", "Subject:" (both copied after the white space that follows the
-// colon) and "Date:" (converted into a time stamp), names in any letter case;
-// other lines change nothing. A later line of a name replaces an earlier one.
-void ReadHeaderLine(const char* line, const CMessageHeaders& headers);
 
 // Finds the message number of a uid in the lines of a UIDL listing. A line
 // whose id equals the uid (in any letter case) matches; when none does, a line

@@ -1,5 +1,6 @@
 #include "protocols/Pop3Session.h"
 
+#include "protocols/HeaderFields.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
 
@@ -128,13 +129,11 @@ int CPop3Session::FetchNextHeader(int* start, char* uid, char* author, char* sub
         std::snprintf(refused, sizeof refused, "to give message %ld", walkNumber);
         ThrowRefusal(refused);
     }
-    const CMessageHeaders headers{author, subject, date};
+    CHeaderFieldReader fields({author, subject, date});
     CResponsePiece piece;
     while (ReadResponsePiece(&piece))
-    {
-        if (piece.startsLine)
-            ReadHeaderLine(piece.text, headers);
-    }
+        fields.Add(piece);
+    fields.Finish();
     // The check sizes the buffer for a message's text by this size, so a TOP
     // reply without one (Dovecot's is a bare "+OK") or a RETR in its place
     // must not leave it at 0.
