@@ -1,6 +1,7 @@
 #include "protocols/ImapSession.h"
 
 #include "base/TextHelpers.h"
+#include "protocols/HeaderFields.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
 
@@ -349,16 +350,13 @@ int CImapSession::FetchNextHeader(int* start, char* uid, char* author, char* sub
 //                                  S: A0003 OK FETCH completed
 void CImapSession::FetchHeader(long number, char* author, char* subject, char* date)
 {
-    const CMessageHeaders headers{author, subject, date};
+    CHeaderFieldReader fields({author, subject, date});
     CFetchedItem header(number, 0, "RFC822.HEADER",
-                        [&headers](const CResponsePiece& piece)
-                        {
-                            if (piece.startsLine)
-                                ReadHeaderLine(piece.text, headers);
-                        });
+                        [&fields](const CResponsePiece& piece) { fields.Add(piece); });
     SendTagged("FETCH %ld RFC822.HEADER", number);
     if (ReadResponse(header, "reply to FETCH") != ImapStatus::Ok)
         ThrowRefusal("to give a message's header", line);
+    fields.Finish();
 }
 
 // C: A0004 FETCH 1 UID   S: * 1 FETCH (UID 17)

@@ -178,6 +178,32 @@ TEST(ImapWalkTest, ReadsEachMessageAndFillsTheDefaults)
     EXPECT_EQ(imap.sent, imap.dialogue.clientText);
 }
 
+// The header is read like a POP3 one: folded lines joined, encoded words
+// decoded into the ANSI code page.
+TEST(ImapWalkTest, UnfoldsAndDecodesTheHeaderFields)
+{
+    CScriptedImap imap(WithLogin({{
+        // clang-format off
+        "C: A0003 FETCH 1 RFC822.HEADER", "S: * 1 FETCH (RFC822.HEADER {61}",
+                                          "S: Subject: =?UTF-8?Q?Caf=C3=A9?=",
+                                          "S:  =?UTF-8?B?bsOkY2hzdGVy?=",
+                                          "S: ",
+                                          "S: )",
+                                          "S: A0003 OK FETCH completed",
+        "C: A0004 FETCH 1 UID",           "S: * 1 FETCH (UID 17)",
+                                          "S: A0004 OK FETCH completed",
+        "C: A0005 FETCH 1 RFC822.SIZE",   "S: * 1 FETCH (RFC822.SIZE 61)",
+                                          "S: A0005 OK FETCH completed",
+        // clang-format on
+    }}));
+    imap.Login();
+    int start = 1;
+    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
+    int size = 0;
+    ASSERT_TRUE(imap.session.FetchNextHeader(&start, uid, author, subject, date, &size));
+    EXPECT_STREQ(subject, "Caf\xe9n\xe4" "chster");
+}
+
 TEST(ImapWalkTest, ARefusedFetchThrowsAndLeavesTheSessionUsable)
 {
     CScriptedImap imap(WithLogin(

@@ -2,7 +2,7 @@
 // assume of a server, a real one does.
 #include "protocols/Pop3Session.h"
 
-#include "accounts/MailAccount.h"
+#include "accounts/Pop3Account.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"
 #include "protocols/HeaderDate.h"
