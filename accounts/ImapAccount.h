@@ -9,7 +9,7 @@
 class CImapAccount : public CMailAccount, public CServerSettings
 {
   public:
-    CImapAccount() : CMailAccount(MailSystemImap), CServerSettings(143) {}
+    CImapAccount() : CMailAccount(MailSystemImap), CServerSettings(143, 993) {}
 
   private:
     void LoadKindValues(const CSettingsKey& key) override;

@@ -60,6 +60,7 @@ CMailbox* CPop3Account::OpenMailboxForCommand(OwnerWindow owner, int flag)
         return nullptr;
     }
     opened->logTraffic = g_settings.LogOnlyErrors == LogTroubleshooting ? 1 : 0;
+    opened->tls = MailServerTls(g_settings.ExtraCaFile);
     try
     {
         opened->Login(MailServer, static_cast<unsigned short>(Port), Profile, MailPassword);

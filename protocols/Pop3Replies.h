@@ -49,6 +49,9 @@ bool ParseUidlLine(const char* line, long* number, char* id, int idSize);
 // any other text, and for a number beyond the range of long.
 bool ParseMessageNumber(const char* text, long* number);
 
+// A line of a CAPA listing that names STLS (RFC 2595), in any case.
+bool IsStlsCapability(const char* line);
+
 // Where the header lines of a message walk go: buffers of kAuthorSize,
 // kSubjectSize and kDateSize bytes.
 struct CMessageHeaders
