@@ -157,7 +157,7 @@ void COpenSslStream::Handshake()
         }
         catch (const CSocketException& failure)
         {
-            Fail(failure.code == SocketReadError ? "the server stopped answering during the handshake"
+            Fail(failure.code == SocketReadError ? "the connection failed during the handshake"
                                                  : "the handshake failed");
         }
     }

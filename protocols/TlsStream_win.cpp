@@ -252,7 +252,7 @@ void CSchannelStream::Handshake()
             }
             catch (const CSocketException& failure)
             {
-                Fail(failure.code == SocketReadError ? "the server stopped answering during the handshake"
+                Fail(failure.code == SocketReadError ? "the connection failed during the handshake"
                                                      : "the handshake failed");
             }
         }
