@@ -4,6 +4,7 @@
 
 #define SECURITY_WIN32
 #include <windows.h>
+#include <winsock2.h>
 
 #include <schannel.h>
 #include <security.h>
@@ -84,9 +85,22 @@ bool LoadPemFile(const std::string& path, HCERTSTORE store)
     return added > 0;
 }
 
-// What the SSL policy says of certificate's chain for name, built by engine
-// (null: the system's).
-DWORD PolicyError(PCCERT_CONTEXT certificate, HCERTCHAINENGINE engine, const std::wstring& name)
+// The faults of a chain as the SSL policy names them. Some systems' policy
+// lets a chain pass that ends short of any root (its issuer unknown), so the
+// chain's own status is read as well.
+DWORD ChainError(DWORD status)
+{
+    if (status &
+        (CERT_TRUST_IS_PARTIAL_CHAIN | CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_NOT_SIGNATURE_VALID))
+        return static_cast<DWORD>(CERT_E_UNTRUSTEDROOT);
+    if (status & CERT_TRUST_IS_NOT_TIME_VALID)
+        return static_cast<DWORD>(CERT_E_EXPIRED);
+    return 0;
+}
+
+// What the SSL policy says of certificate's chain, built by engine (null: the
+// system's), and of name when it is given.
+DWORD PolicyError(PCCERT_CONTEXT certificate, HCERTCHAINENGINE engine, const wchar_t* name)
 {
     static const LPSTR kServerAuth[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH)};
     CERT_CHAIN_PARA chainPara{};
@@ -101,15 +115,60 @@ DWORD PolicyError(PCCERT_CONTEXT certificate, HCERTCHAINENGINE engine, const std
     SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
     ssl.cbSize = sizeof ssl;
     ssl.dwAuthType = AUTHTYPE_SERVER;
-    ssl.pwszServerName = const_cast<wchar_t*>(name.c_str());
+    ssl.pwszServerName = const_cast<wchar_t*>(name);
     CERT_CHAIN_POLICY_PARA policyPara{};
     policyPara.cbSize = sizeof policyPara;
     policyPara.pvExtraPolicyPara = &ssl;
     CERT_CHAIN_POLICY_STATUS status{};
     status.cbSize = sizeof status;
     const BOOL checked = CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policyPara, &status);
+    const DWORD chainError = ChainError(chain->TrustStatus.dwErrorStatus);
     CertFreeCertificateChain(chain);
-    return checked ? status.dwError : static_cast<DWORD>(CERT_E_CHAINING);
+    if (!checked)
+        return static_cast<DWORD>(CERT_E_CHAINING);
+    return status.dwError != 0 ? status.dwError : chainError;
+}
+
+// Whether the certificate's subject alternative names hold the IPv4 address
+// (network order). The SSL policy of some systems compares a dotted address
+// with the DNS names alone.
+bool NamesAddress(PCCERT_CONTEXT certificate, std::uint32_t address)
+{
+    const CERT_INFO* info = certificate->pCertInfo;
+    const CERT_EXTENSION* extension =
+        CertFindExtension(szOID_SUBJECT_ALT_NAME2, info->cExtension, info->rgExtension);
+    CERT_ALT_NAME_INFO* names = nullptr;
+    DWORD size = 0;
+    if (extension == nullptr ||
+        !CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, extension->Value.pbData,
+                             extension->Value.cbData, CRYPT_DECODE_ALLOC_FLAG, nullptr, &names, &size))
+        return false;
+    bool found = false;
+    for (DWORD i = 0; i < names->cAltEntry && !found; ++i)
+    {
+        const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
+        found = entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS &&
+                entry.IPAddress.cbData == sizeof address &&
+                std::memcmp(entry.IPAddress.pbData, &address, sizeof address) == 0;
+    }
+    LocalFree(names);
+    return found;
+}
+
+CertificateFault CheckName(PCCERT_CONTEXT certificate, HCERTCHAINENGINE engine, const std::string& host)
+{
+    const unsigned long address = inet_addr(host.c_str());
+    if (address != INADDR_NONE)
+        return NamesAddress(certificate, address) ? CertificateFault::None : CertificateFault::WrongName;
+    const std::wstring name(host.begin(), host.end());
+    return FaultOfPolicy(PolicyError(certificate, engine, name.c_str()));
+}
+
+// The chain first, then the name, as an engine (null: the system's) sees them.
+CertificateFault CheckWith(PCCERT_CONTEXT certificate, HCERTCHAINENGINE engine, const std::string& host)
+{
+    const CertificateFault fault = FaultOfPolicy(PolicyError(certificate, engine, nullptr));
+    return fault != CertificateFault::None ? fault : CheckName(certificate, engine, host);
 }
 
 // The engine configuration of Windows 7 and later, which the headers for older
@@ -125,10 +184,9 @@ struct CExclusiveEngineConfig
 // engine that trusts only the roots of the extra CA file.
 CertificateFault CheckChain(PCCERT_CONTEXT certificate, const std::string& host, const std::string& caFile)
 {
-    const std::wstring name(host.begin(), host.end());
-    DWORD error = PolicyError(certificate, nullptr, name);
-    if (FaultOfPolicy(error) != CertificateFault::UntrustedIssuer || caFile.empty())
-        return FaultOfPolicy(error);
+    const CertificateFault fault = CheckWith(certificate, nullptr, host);
+    if (fault != CertificateFault::UntrustedIssuer || caFile.empty())
+        return fault;
     CCertStore roots;
     if (roots.store == nullptr || !LoadPemFile(caFile, roots.store))
         return CertificateFault::UntrustedIssuer;
@@ -138,9 +196,9 @@ CertificateFault CheckChain(PCCERT_CONTEXT certificate, const std::string& host,
     HCERTCHAINENGINE engine = nullptr;
     if (!CertCreateCertificateChainEngine(&config.base, &engine))
         return CertificateFault::UntrustedIssuer;
-    error = PolicyError(certificate, engine, name);
+    const CertificateFault withCaFile = CheckWith(certificate, engine, host);
     CertFreeCertificateChainEngine(engine);
-    return FaultOfPolicy(error);
+    return withCaFile;
 }
 
 // SChannel's record layer over the plain stream. Records arrive in pieces of
