@@ -17,6 +17,23 @@
 
 namespace
 {
+// The security library is loaded at the first TLS connection, not with the
+// program: loaded, it keeps the sockets library started for itself, past the
+// program's own stop of it. It stays loaded from then on.
+PSecurityFunctionTableA Sspi()
+{
+    static const PSecurityFunctionTableA table = []() -> PSecurityFunctionTableA
+    {
+        const HMODULE library = LoadLibraryA("secur32.dll");
+        if (library == nullptr)
+            return nullptr;
+        const auto initialise = reinterpret_cast<INIT_SECURITY_INTERFACE_A>(
+            reinterpret_cast<void (*)()>(GetProcAddress(library, "InitSecurityInterfaceA")));
+        return initialise != nullptr ? initialise() : nullptr;
+    }();
+    return table;
+}
+
 CertificateFault FaultOfPolicy(DWORD error)
 {
     switch (error)
@@ -250,15 +267,15 @@ CSchannelStream::CSchannelStream(std::unique_ptr<CByteStream> plainStream, const
         AcquireCredentials();
         Handshake();
         CheckCertificate(settings);
-        if (QueryContextAttributesA(&context, SECPKG_ATTR_STREAM_SIZES, &sizes) != SEC_E_OK)
+        if (Sspi()->QueryContextAttributesA(&context, SECPKG_ATTR_STREAM_SIZES, &sizes) != SEC_E_OK)
             Fail("the TLS library gives no record sizes");
     }
     catch (...)
     {
         if (hasContext)
-            DeleteSecurityContext(&context);
+            Sspi()->DeleteSecurityContext(&context);
         if (hasCredentials)
-            FreeCredentialsHandle(&credentials);
+            Sspi()->FreeCredentialsHandle(&credentials);
         throw;
     }
 }
@@ -272,13 +289,15 @@ CSchannelStream::~CSchannelStream()
     catch (const CSocketException&)
     {
     }
-    DeleteSecurityContext(&context);
-    FreeCredentialsHandle(&credentials);
+    Sspi()->DeleteSecurityContext(&context);
+    Sspi()->FreeCredentialsHandle(&credentials);
 }
 
 // TLS 1.2 and 1.3; a system that knows no 1.3 is asked for 1.2 alone.
 void CSchannelStream::AcquireCredentials()
 {
+    if (Sspi() == nullptr)
+        Fail("the TLS library cannot start");
     const DWORD protocolSets[] = {SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT, SP_PROT_TLS1_2_CLIENT};
     for (const DWORD protocols : protocolSets)
     {
@@ -287,8 +306,9 @@ void CSchannelStream::AcquireCredentials()
         request.grbitEnabledProtocols = protocols;
         request.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
         TimeStamp expiry;
-        if (AcquireCredentialsHandleA(nullptr, const_cast<char*>(UNISP_NAME_A), SECPKG_CRED_OUTBOUND, nullptr,
-                                      &request, nullptr, nullptr, &credentials, &expiry) == SEC_E_OK)
+        if (Sspi()->AcquireCredentialsHandleA(nullptr, const_cast<char*>(UNISP_NAME_A), SECPKG_CRED_OUTBOUND,
+                                              nullptr, &request, nullptr, nullptr, &credentials,
+                                              &expiry) == SEC_E_OK)
         {
             hasCredentials = true;
             return;
@@ -335,7 +355,7 @@ SECURITY_STATUS CSchannelStream::HandshakeStep(bool first)
     output[0].BufferType = SECBUFFER_TOKEN;
     SecBufferDesc outputDesc{SECBUFFER_VERSION, 1, output};
     unsigned long attributes = 0;
-    const SECURITY_STATUS status = InitializeSecurityContextA(
+    const SECURITY_STATUS status = Sspi()->InitializeSecurityContextA(
         &credentials, first ? nullptr : &context, const_cast<char*>(name.c_str()), kRequest, 0, 0,
         first ? nullptr : &inputDesc, 0, first ? &context : nullptr, &outputDesc, &attributes, nullptr);
     if (first && (status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED))
@@ -360,7 +380,7 @@ void CSchannelStream::SendToken(SecBuffer& token)
     if (token.pvBuffer == nullptr)
         return;
     const std::string bytes(static_cast<const char*>(token.pvBuffer), token.cbBuffer);
-    FreeContextBuffer(token.pvBuffer);
+    Sspi()->FreeContextBuffer(token.pvBuffer);
     token.pvBuffer = nullptr;
     if (!bytes.empty())
         plain->Send(bytes.data(), bytes.size());
@@ -376,7 +396,8 @@ void CSchannelStream::ReceiveMore()
 void CSchannelStream::CheckCertificate(const CTlsSettings& settings)
 {
     PCCERT_CONTEXT certificate = nullptr;
-    if (QueryContextAttributesA(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) != SEC_E_OK ||
+    if (Sspi()->QueryContextAttributesA(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) !=
+            SEC_E_OK ||
         certificate == nullptr)
         Fail("the server sent no certificate");
     const std::vector<unsigned char> der(certificate->pbCertEncoded,
@@ -391,14 +412,14 @@ void CSchannelStream::SendCloseNotify()
     DWORD kind = SCHANNEL_SHUTDOWN;
     SecBuffer control{sizeof kind, SECBUFFER_TOKEN, &kind};
     SecBufferDesc controlDesc{SECBUFFER_VERSION, 1, &control};
-    if (ApplyControlToken(&context, &controlDesc) != SEC_E_OK)
+    if (Sspi()->ApplyControlToken(&context, &controlDesc) != SEC_E_OK)
         return;
     SecBuffer output[1] = {};
     output[0].BufferType = SECBUFFER_TOKEN;
     SecBufferDesc outputDesc{SECBUFFER_VERSION, 1, output};
     unsigned long attributes = 0;
-    InitializeSecurityContextA(&credentials, &context, const_cast<char*>(name.c_str()), kRequest, 0, 0,
-                               nullptr, 0, nullptr, &outputDesc, &attributes, nullptr);
+    Sspi()->InitializeSecurityContextA(&credentials, &context, const_cast<char*>(name.c_str()), kRequest, 0,
+                                       0, nullptr, 0, nullptr, &outputDesc, &attributes, nullptr);
     SendToken(output[0]);
 }
 
@@ -420,7 +441,7 @@ int CSchannelStream::Receive(char* buffer, int size)
         for (int i = 1; i < 4; ++i)
             parts[i].BufferType = SECBUFFER_EMPTY;
         SecBufferDesc desc{SECBUFFER_VERSION, 4, parts};
-        const SECURITY_STATUS status = DecryptMessage(&context, &desc, 0, nullptr);
+        const SECURITY_STATUS status = Sspi()->DecryptMessage(&context, &desc, 0, nullptr);
         if (status == SEC_E_INCOMPLETE_MESSAGE)
         {
             ReceiveMore();
@@ -462,7 +483,7 @@ void CSchannelStream::Send(const char* bytes, std::size_t length)
         parts[2] = {sizes.cbTrailer, SECBUFFER_STREAM_TRAILER, &record[sizes.cbHeader + chunk]};
         parts[3].BufferType = SECBUFFER_EMPTY;
         SecBufferDesc desc{SECBUFFER_VERSION, 4, parts};
-        if (EncryptMessage(&context, 0, &desc, 0) != SEC_E_OK)
+        if (Sspi()->EncryptMessage(&context, 0, &desc, 0) != SEC_E_OK)
             throw CSocketException(SocketWriteError, nullptr);
         plain->Send(record.data(), parts[0].cbBuffer + parts[1].cbBuffer + parts[2].cbBuffer);
         bytes += chunk;
