@@ -235,6 +235,8 @@ class CSchannelStream : public CByteStream
   private:
     void AcquireCredentials();
     void Handshake();
+    void FinishHandshake(SECURITY_STATUS status);
+    void TakeHandshakeMessage();
     SECURITY_STATUS HandshakeStep(bool first);
     void SendToken(SecBuffer& token);
     void ReceiveMore();
@@ -319,7 +321,12 @@ void CSchannelStream::AcquireCredentials()
 
 void CSchannelStream::Handshake()
 {
-    SECURITY_STATUS status = HandshakeStep(true);
+    FinishHandshake(HandshakeStep(true));
+}
+
+// Steps on from status until the handshake is done.
+void CSchannelStream::FinishHandshake(SECURITY_STATUS status)
+{
     while (status != SEC_E_OK)
     {
         if (status == SEC_E_INCOMPLETE_MESSAGE || (status == SEC_I_CONTINUE_NEEDED && received.empty()))
@@ -447,12 +454,9 @@ int CSchannelStream::Receive(char* buffer, int size)
             ReceiveMore();
             continue;
         }
-        if (status == SEC_I_RENEGOTIATE)
-            throw CSocketException(SocketReadError,
-                                   "TLS Error: the server asked to renegotiate, which is refused.");
         // SEC_I_CONTEXT_EXPIRED is the server's close_notify: the end of
         // the connection, like a plain close.
-        if (status != SEC_E_OK)
+        if (status != SEC_E_OK && status != SEC_I_RENEGOTIATE)
             throw CSocketException(SocketReadError, nullptr);
         std::string rest;
         for (const SecBuffer& part : parts)
@@ -463,11 +467,34 @@ int CSchannelStream::Receive(char* buffer, int size)
                 rest.assign(received, received.size() - part.cbBuffer, part.cbBuffer);
         }
         received.swap(rest);
+        if (status == SEC_I_RENEGOTIATE)
+            TakeHandshakeMessage();
     }
     const std::size_t count = std::min<std::size_t>(decrypted.size(), static_cast<std::size_t>(size));
     std::memcpy(buffer, decrypted.data(), count);
     decrypted.erase(0, count);
     return static_cast<int>(count);
+}
+
+// A handshake message after the handshake. Under TLS 1.3 it is one of the
+// protocol's own (a session ticket, a key update), which the handshake steps
+// take in; under TLS 1.2 it asks to renegotiate, which is refused: a
+// renegotiation could change the server's identity within the connection.
+void CSchannelStream::TakeHandshakeMessage()
+{
+    SecPkgContext_ConnectionInfo connection{};
+    if (Sspi()->QueryContextAttributesA(&context, SECPKG_ATTR_CONNECTION_INFO, &connection) != SEC_E_OK ||
+        (connection.dwProtocol & SP_PROT_TLS1_3_CLIENT) == 0)
+        throw CSocketException(SocketReadError,
+                               "TLS Error: the server asked to renegotiate, which is refused.");
+    try
+    {
+        FinishHandshake(HandshakeStep(false));
+    }
+    catch (const CSocketException&)
+    {
+        throw CSocketException(SocketReadError, nullptr);
+    }
 }
 
 void CSchannelStream::Send(const char* bytes, std::size_t length)
