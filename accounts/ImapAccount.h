@@ -18,7 +18,7 @@ class CImapSession;
 class CImapAccount : public CMailAccount, public CServerSettings
 {
   public:
-    CImapAccount() : CMailAccount(MailSystemImap), CServerSettings(143) {}
+    CImapAccount() : CMailAccount(MailSystemImap), CServerSettings(143, 993) {}
     ~CImapAccount() override;
 
     // Start and stop the sockets library; Shutdown disconnects first.

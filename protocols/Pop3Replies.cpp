@@ -219,3 +219,12 @@ void CMessageTextCollector::Finish()
     {
     }
 }
+
+bool IsStlsCapability(const char* line)
+{
+    const char kStls[] = "STLS";
+    for (std::size_t i = 0; i < sizeof kStls - 1; ++i)
+        if (std::toupper(static_cast<unsigned char>(line[i])) != kStls[i])
+            return false;
+    return line[4] == '\0' || line[4] == ' ';
+}

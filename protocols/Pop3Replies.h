@@ -50,6 +50,9 @@ bool ParseUidlLine(const char* line, long* number, char* id, int idSize);
 // any other text, and for a number beyond the range of long.
 bool ParseMessageNumber(const char* text, long* number);
 
+// A line of a CAPA listing that names STLS (RFC 2595), in any case.
+bool IsStlsCapability(const char* line);
+
 // Finds the message number of a uid in the lines of a UIDL listing. A line
 // whose id equals the uid (in any letter case) matches; when none does, a line
 // whose number the uid is, as ParseMessageNumber reads it, matches. Of several

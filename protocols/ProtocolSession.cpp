@@ -26,6 +26,20 @@ void CProtocolSession::SendCommand()
     }
 }
 
+void CProtocolSession::StartTls(const char* host)
+{
+    ThrowIfBroken();
+    try
+    {
+        socket->StartTls(host, tls);
+    }
+    catch (const CSocketException& failure)
+    {
+        Break(failure);
+    }
+    atLineStart = true;
+}
+
 bool CProtocolSession::ReadReply()
 {
     CResponsePiece piece;

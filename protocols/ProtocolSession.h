@@ -53,6 +53,9 @@ class CProtocolSession
 
     // A session clears it around a command that carries a password.
     std::int32_t logTraffic = 0;
+    // How the connections the session makes are secured. With TLS chosen,
+    // TLS is required: a server that cannot give it fails the login.
+    CTlsSettings tls;
     // The command being sent and, after a read, the reply just received.
     char line[516] = {};
     // Null while not connected.
@@ -68,6 +71,10 @@ class CProtocolSession
         brokenBy = std::make_exception_ptr(failure);
         throw failure;
     }
+    // Switches the connection to TLS after the server's positive reply to
+    // STARTTLS (or STLS); bytes that came after that reply are dropped. A
+    // failed handshake breaks the session.
+    void StartTls(const char* host);
     // Closes the connection without a word to the server.
     void Disconnect() { socket.reset(); }
 
