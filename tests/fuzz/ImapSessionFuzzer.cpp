@@ -14,8 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <utility>
 
 namespace
 {
@@ -28,34 +26,27 @@ bool IsDecimal(const char* text)
 class CTaggedInput : public CServerInput
 {
   public:
-    using CServerInput::CServerInput;
-
-    const CImapSession* imap = nullptr;
+    CTaggedInput(const std::uint8_t* bytes, std::size_t count, const CImapSession& watched)
+        : CServerInput(bytes, count, watched), imap(watched)
+    {
+    }
 
     void Send(const char* bytes, std::size_t length) override
     {
         CServerInput::Send(bytes, length);
         char tag[kTagSize];
-        FormatTag(imap->tagLetter, imap->lastTag, tag);
+        FormatTag(imap.tagLetter, imap.lastTag, tag);
         const std::size_t tagLength = std::strlen(tag);
         Check(length > tagLength && std::memcmp(bytes, tag, tagLength) == 0 && bytes[tagLength] == ' ');
     }
+
+  private:
+    const CImapSession& imap;
 };
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CDiscardingLog log;
-    auto stream = std::make_unique<CTaggedInput>(data, size);
-    CTaggedInput& watched = *stream;
-    CImapSession session(log, 1);
-    session.logTraffic = 1;
-    watched.session = &session;
-    watched.imap = &session;
-
-    const bool loggedIn =
-        Survives(session, [&]
-                 { session.LoginOn(std::make_unique<CMailSocket>(std::move(stream)), "alice", "secret"); });
-    UseMailbox(session, loggedIn, [](const char* uid) { Check(IsDecimal(uid)); });
+    PlaySession<CImapSession, CTaggedInput>(data, size, [](const char* uid) { Check(IsDecimal(uid)); });
     return 0;
 }

@@ -9,21 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CDiscardingLog log;
-    auto stream = std::make_unique<CServerInput>(data, size);
-    CServerInput& watched = *stream;
-    CPop3Session session(log, 1);
-    session.logTraffic = 1;
-    watched.session = &session;
-
-    const bool loggedIn =
-        Survives(session, [&]
-                 { session.LoginOn(std::make_unique<CMailSocket>(std::move(stream)), "alice", "secret"); });
-    UseMailbox(session, loggedIn, [](const char*) {});
+    PlaySession<CPop3Session, CServerInput>(data, size, [](const char*) {});
     return 0;
 }

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline void Check(bool condition)
@@ -42,10 +44,11 @@ class CDiscardingLog : public CLogSink
 class CServerInput : public CByteStream
 {
   public:
-    CServerInput(const std::uint8_t* bytes, std::size_t count) : data(bytes), size(count) {}
-
     // The session whose traffic the stream watches.
-    const CProtocolSession* session = nullptr;
+    CServerInput(const std::uint8_t* bytes, std::size_t count, const CProtocolSession& watched)
+        : session(watched), data(bytes), size(count)
+    {
+    }
 
     // The first byte of what is left picks how much of it one receive takes
     // (1 to 16 bytes), so that lines fall across receives in every way.
@@ -63,13 +66,14 @@ class CServerInput : public CByteStream
     // One command line, whatever the server sent before it.
     void Send(const char* bytes, std::size_t length) override
     {
-        Check(session != nullptr && !session->IsBroken());
+        Check(!session.IsBroken());
         Check(length >= 2 && bytes[length - 2] == '\r' && bytes[length - 1] == '\n');
         const std::string text(bytes, length - 2);
         Check(text.find_first_of("\r\n") == std::string::npos);
     }
 
   private:
+    const CProtocolSession& session;
     const std::uint8_t* data;
     std::size_t size;
     std::size_t position = 0;
@@ -145,6 +149,21 @@ template <typename UidCheck> void UseMailbox(CMailboxSession& session, bool logg
     }
     Survives(session, [&] { session.Logout(); });
     Check(!session.IsConnected());
+}
+
+// A Session logged in as alice over a Stream of the input, whose mailbox is
+// then used.
+template <typename Session, typename Stream, typename UidCheck>
+void PlaySession(const std::uint8_t* data, std::size_t size, UidCheck checkUid)
+{
+    CDiscardingLog log;
+    Session session(log, 1);
+    session.logTraffic = 1;
+    auto stream = std::make_unique<Stream>(data, size, session);
+    const bool loggedIn =
+        Survives(session, [&]
+                 { session.LoginOn(std::make_unique<CMailSocket>(std::move(stream)), "alice", "secret"); });
+    UseMailbox(session, loggedIn, checkUid);
 }
 
 #endif
