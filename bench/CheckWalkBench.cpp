@@ -1,13 +1,13 @@
-// What one check of a POP3 account costs the client, as ReadMailbox does it:
+// What one check of a POP3 or an IMAP account costs the client, as ReadMailbox does it:
 // the walk over every header of the mailbox, with the message records that
 // the first check creates or that every later check meets again, in plain text
 // and over TLS.
 //
-// Pop3Check runs against the private Dovecot that scripts/bench starts: the
-// server is described as for the tests (QUORBINET_MAILSERVER), and for each
-// count N in QUORBINET_BENCH_SIZES the user "walkN", whose password is
-// QUORBINET_BENCH_PASSWORD, has a mailbox of N messages. Bookkeeping reads a
-// mailbox held in memory, so that it measures the message list alone.
+// Pop3Check and ImapCheck run against the private Dovecot that scripts/bench
+// starts, both reading the same mailboxes: the server is described as for the tests (QUORBINET_MAILSERVER),
+// and for each count N in QUORBINET_BENCH_SIZES the user "walkN", whose password is QUORBINET_BENCH_PASSWORD,
+// has a mailbox of N messages. Bookkeeping reads a mailbox held in memory, so that it measures the message
+// list alone.
 //
 // Each case reports peak_rss_kb, the peak memory of the process so far: run
 // one case per process to read it as the case's own.
@@ -16,6 +16,7 @@
 #include "base/ActivityLog.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"
+#include "protocols/ImapSession.h"
 #include "protocols/Mailbox.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Session.h"
@@ -140,16 +141,18 @@ void Bookkeeping(benchmark::State& state, bool again)
     MeasureChecks(state, again, [&mailbox](CMessageList& messages) { return ReadAll(mailbox, messages); });
 }
 
-// Over implicit TLS when tls is set, the server's certificate checked
-// against the tests' CA.
-void Pop3Check(benchmark::State& state, const CTestMailServer& server, bool again, bool tls)
+// A check through a session of its own, logged in on port; over implicit TLS
+// when tls is set, the server's certificate checked against the tests' CA.
+template <typename Session>
+void ServerCheck(benchmark::State& state, const CTestMailServer& server, unsigned short port, bool again,
+                 bool tls)
 {
     const std::string user = "walk" + std::to_string(state.range(0));
     const char* password = std::getenv("QUORBINET_BENCH_PASSWORD");
     MeasureChecks(state, again,
                   [&](CMessageList& messages)
                   {
-                      CPop3Session session(g_activityLog, kSocketTimeoutSecs);
+                      Session session(g_activityLog, kSocketTimeoutSecs);
                       if (tls)
                       {
                           session.tls.mode = TlsImplicit;
@@ -157,8 +160,7 @@ void Pop3Check(benchmark::State& state, const CTestMailServer& server, bool agai
                       }
                       try
                       {
-                          session.Login(server.Host().c_str(), tls ? server.Pop3sPort() : server.Pop3Port(),
-                                        user.c_str(), password);
+                          session.Login(server.Host().c_str(), port, user.c_str(), password);
                       }
                       catch (const CSocketException&)
                       {
@@ -205,10 +207,17 @@ void RegisterBenchmarks(const CTestMailServer* server)
         if (server == nullptr)
             continue;
         for (const long size : ServerMailboxSizes())
+        {
             for (const bool tls : {false, true})
                 Register((tls ? "Pop3TlsCheck/" : "Pop3Check/") + which, size, kMessagesPerServerCase,
-                         [server, again, tls](benchmark::State& state)
-                         { Pop3Check(state, *server, again, tls); });
+                         [server, again, tls](benchmark::State& state) {
+                             ServerCheck<CPop3Session>(
+                                 state, *server, tls ? server->Pop3sPort() : server->Pop3Port(), again, tls);
+                         });
+            Register("ImapCheck/" + which, size, kMessagesPerServerCase,
+                     [server, again](benchmark::State& state)
+                     { ServerCheck<CImapSession>(state, *server, server->ImapPort(), again, false); });
+        }
     }
 }
 

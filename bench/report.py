@@ -2,7 +2,8 @@
 """The table of scripts/bench, from the raw results it leaves in one folder:
 
   native-*.json   Google Benchmark's output, one case per file
-  curl-N-R.txt    GNU time's line for run R of curl's job on N messages
+  curl-P-N-R.txt  GNU time's line for run R of curl's job on N messages over
+                  protocol P (pop3, imap)
   wine-N.txt      bench/CheckTiming.cpp's line for a check of N messages
 
   report.py RESULTS NPROC COUNT...
@@ -27,8 +28,10 @@ def native_rows(results):
         "Bookkeeping/again": "bookkeeping alone, later check",
         "Pop3Check/first": "native POP3 walk + bookkeeping, first check",
         "Pop3Check/again": "native POP3 walk + bookkeeping, later check",
-        "Pop3TlsCheck/first": "the same over TLS, first check",
-        "Pop3TlsCheck/again": "the same over TLS, later check",
+        "Pop3TlsCheck/first": "native POP3 walk over TLS, first check",
+        "Pop3TlsCheck/again": "native POP3 walk over TLS, later check",
+        "ImapCheck/first": "native IMAP walk + bookkeeping, first check",
+        "ImapCheck/again": "native IMAP walk + bookkeeping, later check",
     }
     rows = []
     for path in sorted(glob.glob(os.path.join(results, "native-*.json"))):
@@ -44,12 +47,20 @@ def native_rows(results):
     return sorted(rows, key=lambda row: (list(jobs.values()).index(row[0]), row[1]))
 
 
-def curl_row(results, size):
-    runs = [key_values(path) for path in sorted(glob.glob(os.path.join(results, f"curl-{size}-*.txt")))]
+CURL_JOBS = {
+    "pop3": "curl, POP3 UIDL + TOP n 0 of each",
+    "imap": "curl, IMAP FETCH of each",
+}
+
+
+def curl_row(results, protocol, size):
+    runs = [
+        key_values(path) for path in sorted(glob.glob(os.path.join(results, f"curl-{protocol}-{size}-*.txt")))
+    ]
     wall = statistics.mean(run["wall_s"] for run in runs) * 1000
     cpu = statistics.mean(run["user_s"] + run["system_s"] for run in runs) * 1000
     peak = max(run["peak_kb"] for run in runs)
-    return (f"curl, UIDL + TOP n 0 of each ({len(runs)} runs)", size, wall, cpu, peak)
+    return (f"{CURL_JOBS[protocol]} ({len(runs)} runs)", size, wall, cpu, peak)
 
 
 def wine_row(results, size):
@@ -77,22 +88,24 @@ def print_comparisons(rows, sizes):
         if first in cases and last in cases:
             growth = (cases[last][1] / last) / (cases[first][1] / first)
             print(f"  {job:46} x {growth:.2f}")
+    for protocol, name in (("pop3", "POP3"), ("imap", "IMAP")):
+        native = by_job[f"native {name} walk + bookkeeping, first check"]
+        peer = next(cases for job, cases in by_job.items() if job.startswith(CURL_JOBS[protocol]))
+        print(f"\nWall time of the native {name} first check against curl's:")
+        for size in sizes:
+            print(f"  {size:6d} messages: x {native[size][0] / peer[size][0]:.2f}")
     native = by_job["native POP3 walk + bookkeeping, first check"]
-    peer = next(cases for job, cases in by_job.items() if job.startswith("curl"))
-    print("\nWall time of the native first check against curl's:")
-    for size in sizes:
-        print(f"  {size:6d} messages: x {native[size][0] / peer[size][0]:.2f}")
-    tls = by_job["the same over TLS, first check"]
-    print("\nWall time of the native first check over TLS against plain text:")
+    tls = by_job["native POP3 walk over TLS, first check"]
+    print("\nWall time of the native POP3 first check over TLS against plain text:")
     for size in sizes:
         print(f"  {size:6d} messages: x {tls[size][0] / native[size][0]:.2f}")
 
 
 def main(results, nproc, sizes):
     rows = native_rows(results)
-    rows += [curl_row(results, size) for size in sizes]
+    rows += [curl_row(results, protocol, size) for protocol in CURL_JOBS for size in sizes]
     rows += [wine_row(results, size) for size in sizes]
-    print(f"\nA check of one POP3 account, Dovecot on 127.0.0.1; this machine has {nproc} processors.\n")
+    print(f"\nA check of one POP3 account and of one IMAP account, Dovecot on 127.0.0.1; this machine has {nproc} processors.\n")
     print_table(rows)
     print_comparisons(rows, sizes)
 

@@ -166,6 +166,18 @@ bool CTestMailbox::Remove(const std::string& id)
     Fail("cannot remove message " + id + " from " + maildir);
 }
 
+void CTestMailbox::MarkSeen(const std::string& id)
+{
+    std::string flags = Flags(id);
+    if (flags.find('S') == std::string::npos)
+    {
+        // Maildir wants the letters in ASCII order.
+        flags += 'S';
+        std::sort(flags.begin(), flags.end());
+    }
+    fs::rename(FindFile(id), fs::path(maildir) / "cur" / (id + kFlagsInfo + flags));
+}
+
 void CTestMailbox::Clear()
 {
     for (const char* folder : {"tmp", "new", "cur"})

@@ -41,6 +41,9 @@ class CTestMailbox
     // Removes the message wherever the server has moved it; false when it is
     // gone already.
     bool Remove(const std::string& id);
+    // Sets the message's \Seen flag as another client that reads it does: its
+    // file goes to cur/ with the flag letter added.
+    void MarkSeen(const std::string& id);
     void Clear();
     // The ids of the messages in the mailbox, in delivery order.
     std::vector<std::string> Messages() const;

@@ -270,4 +270,25 @@ TEST_F(TestMailServerTest, ImapFlagsAreTheMaildirsFlags)
     EXPECT_TRUE(StartsWith(ImapCommand(imap, "A0005", "LOGOUT").back(), "A0005 OK"));
 }
 
+// The next session sees the flag that the maildir got in between.
+TEST_F(TestMailServerTest, AMessageMarkedSeenInTheMaildirIsSeenOverImap)
+{
+    CTestMailbox mailbox = server.CreateMailbox("sanity-seen", "pass");
+    const std::string message = mailbox.Put(kFirst);
+    const auto flagsOverImap = [this]
+    {
+        CLineConnection imap(server.Host(), server.ImapPort());
+        imap.ReadLine();
+        ImapCommand(imap, "A0001", "LOGIN sanity-seen pass");
+        ImapCommand(imap, "A0002", "SELECT INBOX");
+        const std::string flags = LineStartingWith(ImapCommand(imap, "A0003", "FETCH 1 FLAGS"), "* 1 FETCH");
+        ImapCommand(imap, "A0004", "LOGOUT");
+        return flags;
+    };
+    EXPECT_EQ(flagsOverImap().find("\\Seen"), std::string::npos);
+    mailbox.MarkSeen(message);
+    EXPECT_EQ(mailbox.Flags(message), "S");
+    EXPECT_NE(flagsOverImap().find("\\Seen"), std::string::npos);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // the running copy by a second start, and what the check did is read from
 // the copy's activity log window.
 #include "accounts/AccountList.h"
+#include "accounts/ImapAccount.h"
 #include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "protocols/HeaderDate.h"
@@ -79,7 +80,7 @@ long Occurrences(const Lines& lines, const std::string& line)
     return static_cast<long>(std::count(lines.begin(), lines.end(), line));
 }
 
-// The values of one POP3 account of the profile.
+// The values of one POP3 or IMAP account of the profile.
 struct CAccountValues
 {
     const char* name;
@@ -89,6 +90,7 @@ struct CAccountValues
     std::string password;
     const char* lastInbox;
     std::uint32_t stayLoggedOn;
+    std::int32_t kind = MailSystemPop3;
 };
 
 class CheckProgramTest : public testing::Test
@@ -127,7 +129,14 @@ class CheckProgramTest : public testing::Test
 
     static CMailAccount* MakeAccount(const CAccountValues& values)
     {
-        auto* account = new CPop3Account;
+        if (values.kind == MailSystemImap)
+            return FilledAccount<CImapAccount>(values);
+        return FilledAccount<CPop3Account>(values);
+    }
+
+    template <typename Account> static CMailAccount* FilledAccount(const CAccountValues& values)
+    {
+        auto* account = new Account;
         std::strcpy(account->Name, values.name);
         std::strcpy(account->MailServer, values.server);
         account->Port = values.port;
@@ -226,6 +235,32 @@ TEST_F(CheckProgramTest, CheckNowTellsNewFromOldAndPrunesWhatLeftTheServer)
     const Lines afterRemoval = LinesAfter("checknow");
     EXPECT_EQ(afterRemoval, (Lines{"Checking for mail on Home", "New mail count now 2.",
                                    "Check completed. Total New mail count now 2."}));
+}
+
+// A message read in another client has \\Seen on the IMAP server: it is not
+// new, and one that was new is gone from the count at the next check.
+TEST_F(CheckProgramTest, AnImapAccountIsCheckedBesideAPop3OneAndReadMailIsNoLongerNew)
+{
+    CTestMailbox pop3 = server.CreateMailbox("check-beside", "by post");
+    pop3.Put(Message("over POP3", kFirstDate));
+    CTestMailbox imap = server.CreateMailbox("check-imap", "by imap");
+    const std::string first = imap.Put(Message("first over IMAP", kFirstDate));
+    imap.PutSeen(Message("read elsewhere", kSecondDate));
+    imap.Put(Message("second over IMAP", kThirdDate));
+    Start({{"Home", "127.0.0.1", server.Pop3Port(), pop3.User(), pop3.Password(), "", 0},
+           {"Office", "127.0.0.1", server.ImapPort(), imap.User(), imap.Password(), "", 0, MailSystemImap}});
+
+    EXPECT_EQ(LinesAfter("checknow"),
+              (Lines{"Quorbinet started.", "Checking for mail on Home", "New mail count now 1.",
+                     "Checking for mail on Office", "New mail count now 2.",
+                     "Check completed. Total New mail count now 3."}));
+
+    imap.MarkSeen(first);
+    EXPECT_EQ(LinesAfter("checknow"),
+              (Lines{"Checking for mail on Home", "New mail count now 1.", "Checking for mail on Office",
+                     "New mail count now 1.", "Check completed. Total New mail count now 2."}));
+    // The check read no text: what the server holds stays unread.
+    EXPECT_EQ(imap.Flags(imap.Messages().back()), "");
 }
 
 TEST_F(CheckProgramTest, FailedAccountsAreLoggedAndTheOthersStillChecked)
