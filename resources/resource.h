@@ -6,13 +6,6 @@
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
-// General page of the options sheet
-#define IDD_GENERAL_PAGE 1135
-#define IDC_GENERAL_RUN_ON_STARTUP 2062
-#define IDC_GENERAL_USE_PLAYER 2131
-#define IDC_GENERAL_LOGGING 2176
-#define IDC_GENERAL_PLAYER_OPTIONS 2183
-
 #endif
 
 // Every dialog's Help button; the dialog procedures' help answers this id.
