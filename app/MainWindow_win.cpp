@@ -13,6 +13,7 @@
 #include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
+#include "options/OptionsSheet.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tray/IconList.h"
@@ -189,6 +190,20 @@ void RunMailProgramOfCurrentIcon(HWND window)
     SetWaitCursor(FALSE);
 }
 
+// The current icon's Accounts/Options password guards the sheet; a hidden
+// icon comes back to the notification area first.
+void ShowOptionsOfCurrentIcon(HWND window)
+{
+    RestoreById(window, g_dispatch.currentIcon);
+    CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+    if (icon == nullptr || !icon->ConfirmOptionsAccounts(window))
+        return;
+    COptionsProgram program;
+    program.mailboxLabel = g_start.mailboxLabel;
+    program.saveSettings = SaveProfileSettings;
+    ShowOptionsSheet(window, program);
+}
+
 // Returns false for a command the window does not know.
 bool OnCommand(HWND window, UINT command)
 {
@@ -198,7 +213,7 @@ bool OnCommand(HWND window, UINT command)
         RunMailProgramOfCurrentIcon(window);
         return true;
     case IDM_OPTIONS:
-        WithOptionsOpen(g_dispatch.checking, [] {});
+        WithOptionsOpen(g_dispatch.checking, [window] { ShowOptionsOfCurrentIcon(window); });
         return true;
     case IDM_ABOUT:
         WithOptionsOpen(g_dispatch.accountsOpen || g_dispatch.checking, [window] { ShowAboutBox(window); });

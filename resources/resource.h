@@ -20,6 +20,11 @@
 #define IDI_MAIL_SUSPENDED 141
 #define IDI_MAIL_UNREAD 142
 #define IDI_PROGRAM_SMALL 143
+// Icons of the property pages
+#define IDI_PAGE_GENERAL 132
+#define IDI_PAGE_ICONS 134
+#define IDI_PAGE_MOUSE_ACTIONS 149
+#define IDI_PAGE_SECURITY 150
 
 // String table
 #define IDS_FILTER_PROGRAMS 27
@@ -82,5 +87,12 @@
 // Password prompt of an icon; its buttons are IDOK and IDCANCEL
 #define IDD_PASSWORD_PROMPT 1084
 #define IDC_PROMPT_PASSWORD 2049
+
+// General page of the options sheet
+#define IDD_GENERAL_PAGE 1135
+#define IDC_GENERAL_RUN_ON_STARTUP 2062
+#define IDC_GENERAL_USE_PLAYER 2131
+#define IDC_GENERAL_LOGGING 2176
+#define IDC_GENERAL_PLAYER_OPTIONS 2183
 
 #endif

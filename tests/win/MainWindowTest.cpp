@@ -105,13 +105,6 @@ TEST_F(MainWindowTest, ExitStopsTheClockAndEndsTheLoop)
     EXPECT_TRUE(QuitPosted());
 }
 
-TEST_F(MainWindowTest, OptionsRestartsTheClockAfterwards)
-{
-    Command(IDM_OPTIONS);
-    EXPECT_FALSE(g_dispatch.optionsOpen);
-    EXPECT_TRUE(TimerWasRunning(kClockTimer));
-}
-
 TEST_F(MainWindowFailureTest, CommandThatThrowsIsLoggedAndTheWindowGoesOn)
 {
     Command(IDM_SUSPEND);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+#include <prsht.h>
+
 namespace
 {
 
@@ -28,6 +31,7 @@ TEST(SingleInstanceTest, CommandWordWithoutRunningCopyIsRefused)
     EXPECT_EQ(FindWindowA("Quorbinet", profile.WindowTitle().c_str()), nullptr);
 }
 
+// Activating opens the options sheet of the running copy.
 TEST(SingleInstanceTest, StartWithoutWordActivatesRunningCopy)
 {
     CTestProfile profile(UniqueName("activate"));
@@ -44,6 +48,13 @@ TEST(SingleInstanceTest, StartWithoutWordActivatesRunningCopy)
     DWORD code = 1;
     ASSERT_TRUE(second.WaitForExit(&code));
     EXPECT_EQ(code, 0u);
+
+    HWND sheet = running.WaitForWindow("#32770", "Quorbinet Properties");
+    ASSERT_NE(sheet, nullptr);
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    for (DWORD waited = 0; waited < kDriverTimeoutMs && IsWindow(sheet); waited += 20)
+        Sleep(20);
+    EXPECT_FALSE(IsWindow(sheet));
 
     EXPECT_TRUE(IsWindow(mainWindow));
     EXPECT_TRUE(ExitProgram(running, mainWindow));

@@ -1,0 +1,20 @@
+// The program's property sheets: each page with its icon and a Help button,
+// the sheet with a Help button and no Apply button, so that only OK applies.
+#ifndef QUORBINET_BASE_PROPERTYSHEET_H
+#define QUORBINET_BASE_PROPERTYSHEET_H
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <prsht.h>
+
+// The page of dialog resource dialog with the icon resource icon; its title
+// is the dialog's caption.
+PROPSHEETPAGEA PropertyPage(int dialog, int icon, DLGPROC procedure);
+
+// Modal; the index of the first page shown is startPage. What PropertySheet
+// answers: positive when OK closed the sheet.
+INT_PTR ShowPropertySheet(HWND owner, const char* caption, const PROPSHEETPAGEA* pages, UINT count,
+                          UINT startPage);
+
+#endif

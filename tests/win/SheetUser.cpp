@@ -1,0 +1,74 @@
+#include "tests/win/SheetUser.h"
+
+#include "tests/driver/ProgramDriver.h"
+
+#include <commctrl.h>
+#include <prsht.h>
+
+namespace
+{
+
+constexpr DWORD kWaitMs = 10000;
+
+HWND OwnWindow(const char* caption)
+{
+    HWND window = FindWindowA("#32770", caption);
+    return window != nullptr && OwnsWindow(GetCurrentProcessId(), window) && IsWindowVisible(window)
+               ? window
+               : nullptr;
+}
+
+} // namespace
+
+HWND WaitForOwnDialog(const char* caption)
+{
+    for (DWORD waited = 0; waited < kWaitMs; waited += 20)
+    {
+        if (HWND window = OwnWindow(caption))
+            return window;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+std::string AnswerOwnMessageBox(const char* caption)
+{
+    HWND box = WaitForOwnDialog(caption);
+    if (box == nullptr)
+        return "";
+    const std::string text = MessageBoxText(box);
+    AnswerMessageBox(box);
+    for (DWORD waited = 0; waited < kWaitMs && IsWindow(box); waited += 20)
+        Sleep(20);
+    return text;
+}
+
+CSheetUser::CSheetUser(const char* caption, std::function<void(HWND)> work)
+    : thread(
+          [caption, work]
+          {
+              if (HWND window = WaitForOwnDialog(caption))
+                  work(window);
+          })
+{
+}
+
+CSheetUser::~CSheetUser()
+{
+    thread.join();
+}
+
+HWND CurrentPage(HWND sheet)
+{
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+void PressSheetButton(HWND sheet, int button)
+{
+    PostMessageA(sheet, PSM_PRESSBUTTON, button, 0);
+}
+
+void ClickButton(HWND dialog, int id)
+{
+    SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}

@@ -1,0 +1,39 @@
+// A user of a modal dialog or property sheet, on a thread of its own: waits
+// for the window to show and works it with messages, as the keyboard and
+// mouse would, while the test's thread runs the dialog.
+#ifndef QUORBINET_TESTS_WIN_SHEETUSER_H
+#define QUORBINET_TESTS_WIN_SHEETUSER_H
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+// A visible dialog of this process with that caption, or null after a while.
+HWND WaitForOwnDialog(const char* caption);
+
+// Answers the message box of this process with that caption, should one show
+// within a while; its text, or empty.
+std::string AnswerOwnMessageBox(const char* caption);
+
+class CSheetUser
+{
+  public:
+    // work is given the window once it shows, and must close it.
+    CSheetUser(const char* caption, std::function<void(HWND)> work);
+    ~CSheetUser();
+    CSheetUser(const CSheetUser&) = delete;
+    CSheetUser& operator=(const CSheetUser&) = delete;
+
+  private:
+    std::thread thread;
+};
+
+// The page a sheet shows now.
+HWND CurrentPage(HWND sheet);
+// Presses OK (PSBTN_OK) or Cancel (PSBTN_CANCEL) of a sheet.
+void PressSheetButton(HWND sheet, int button);
+void ClickButton(HWND dialog, int id);
+
+#endif
