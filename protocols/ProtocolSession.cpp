@@ -2,11 +2,17 @@
 
 #include "base/Report.h"
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
 void CProtocolSession::Attach(std::unique_ptr<CMailSocket> connection)
 {
     socket = std::move(connection);
     brokenBy = nullptr;
     atLineStart = true;
+    replyLines = 0;
+    replyBytes = 0;
 }
 
 void CProtocolSession::SendCommand()
@@ -16,6 +22,8 @@ void CProtocolSession::SendCommand()
         throw CSocketException(SocketWriteError, nullptr);
     if (logTraffic)
         logSink.Add(line);
+    replyLines = 0;
+    replyBytes = 0;
     try
     {
         socket->WriteLine(line);
@@ -62,14 +70,17 @@ int CProtocolSession::ReadLiteral(char* buffer, int size)
     ThrowIfBroken();
     if (ReportIf(socket == nullptr))
         throw CSocketException(SocketReadError, nullptr);
+    int received = 0;
     try
     {
-        return socket->ReadBytes(buffer, size);
+        received = socket->ReadBytes(buffer, size);
     }
     catch (const CSocketException& failure)
     {
         Break(failure);
     }
+    CountReceived(static_cast<std::uint64_t>(received), false);
+    return received;
 }
 
 void CProtocolSession::ThrowIfBroken() const
@@ -91,10 +102,31 @@ void CProtocolSession::ReadPiece(CResponsePiece* piece)
     {
         Break(failure);
     }
+    CountReceived(std::strlen(line), socket->EndedLine());
     if (logTraffic)
         logSink.Add(line);
     piece->text = line;
     piece->startsLine = atLineStart;
     piece->endsLine = socket->EndedLine();
     atLineStart = piece->endsLine;
+}
+
+void CProtocolSession::CountReceived(std::uint64_t bytes, bool endedLine)
+{
+    // A line end takes two bytes on the wire.
+    replyBytes += bytes + (endedLine ? 2 : 0);
+    if (endedLine)
+        ++replyLines;
+    char text[160];
+    if (replyLines > replyBounds.lines)
+        std::snprintf(text, sizeof text,
+                      "Socket Read Error: the server's reply went on beyond %" PRIu32 " lines.",
+                      replyBounds.lines);
+    else if (replyBytes > replyBounds.bytes)
+        std::snprintf(text, sizeof text,
+                      "Socket Read Error: the server's reply went on beyond %" PRIu64 " bytes.",
+                      replyBounds.bytes);
+    else
+        return;
+    Break(CSocketException(SocketReadError, text));
 }

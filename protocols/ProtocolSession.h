@@ -9,6 +9,10 @@
 // on it. Every later command or read throws the exception that broke the
 // session, at once, and a broken session is closed without a word to the
 // server.
+//
+// What one reply may hold (the status line with the lines or literals that
+// follow it, up to the next command) is bounded, so that a server that sends
+// without end fails the exchange instead of keeping the check reading.
 #ifndef QUORBINET_PROTOCOLS_PROTOCOLSESSION_H
 #define QUORBINET_PROTOCOLS_PROTOCOLSESSION_H
 
@@ -19,6 +23,14 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+
+// The most that one reply may hold, its line ends included. A mailbox's
+// listing or a message's text stays far below them.
+struct CReplyBounds
+{
+    std::uint32_t lines = 1000000;
+    std::uint64_t bytes = 64u * 1024 * 1024;
+};
 
 class CProtocolSession
 {
@@ -60,6 +72,7 @@ class CProtocolSession
     char line[516] = {};
     // Null while not connected.
     std::unique_ptr<CMailSocket> socket;
+    CReplyBounds replyBounds;
 
   protected:
     // Throws the exception that broke the session, if one did.
@@ -83,10 +96,16 @@ class CProtocolSession
 
   private:
     void ReadPiece(CResponsePiece* piece);
+    // Counts received bytes (and a line when one ended) against the bounds
+    // of the reply; breaks the session past them.
+    void CountReceived(std::uint64_t bytes, bool endedLine);
 
     std::exception_ptr brokenBy;
     // Whether the next read starts a line: the last one ended its line.
     bool atLineStart = true;
+    // What the reply to the last command has held so far.
+    std::uint32_t replyLines = 0;
+    std::uint64_t replyBytes = 0;
 };
 
 // Stops the traffic log of a session while it lives, around a command that

@@ -192,6 +192,61 @@ TEST_P(BreakingTest, FailedReadBreaksTheSessionForEveryLaterCall)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BreakingTest, testing::ValuesIn(breakingCases), CaseName());
 
+struct CBoundCase
+{
+    const char* name;
+    std::vector<std::string> reply; // to STAT, after the status line
+    const char* message;            // empty when the reply stays within the bounds
+};
+
+// clang-format off
+const CBoundCase boundCases[] = {
+    {"LinesUpToTheBound", {"S: 1", "S: 2", "S: ."}, ""},
+    {"OneLineTooMany", {"S: 1", "S: 2", "S: 3", "S: ."},
+     "Socket Read Error: the server's reply went on beyond 4 lines."},
+    {"LongLineWithinTheLines", {"S: " + std::string(700, 'x'), "S: ."},
+     "Socket Read Error: the server's reply went on beyond 600 bytes."},
+};
+// clang-format on
+
+class ReplyBoundTest : public testing::TestWithParam<CBoundCase>
+{
+};
+
+// The bounds count the status line and all that follows it up to the next
+// command, which starts a reply of its own.
+TEST_P(ReplyBoundTest, ReplyPastItsBoundsBreaksTheSession)
+{
+    CTestSettings settings(LogNormal);
+    std::vector<std::string> lines = {"S: +OK ready", "C: STAT", "S: +OK"};
+    lines.insert(lines.end(), GetParam().reply.begin(), GetParam().reply.end());
+    lines.insert(lines.end(), {"C: NOOP", "S: +OK", "S: 1", "S: 2", "S: ."});
+    CPlayedSession played(lines);
+    played.session.replyBounds = {4, 600};
+    const auto readResponse = [&]
+    {
+        CResponsePiece piece;
+        played.session.ReadReply();
+        while (played.session.ReadResponsePiece(&piece))
+        {
+        }
+    };
+    played.session.ReadReply();
+    played.Send("STAT");
+    if (*GetParam().message != '\0')
+    {
+        EXPECT_STREQ(ExceptionOf<CSocketException>(readResponse).message, GetParam().message);
+        EXPECT_TRUE(played.session.IsBroken());
+        return;
+    }
+    readResponse();
+    played.Send("NOOP");
+    readResponse();
+    EXPECT_EQ(played.sent, played.dialogue.clientText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplyBoundTest, testing::ValuesIn(boundCases), CaseName());
+
 TEST(CommandEngineTest, NewConnectionMendsABrokenSession)
 {
     CTestSettings settings(LogNormal);

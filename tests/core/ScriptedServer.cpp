@@ -37,9 +37,10 @@ void CloseNative(NativeSocket native)
 }
 #endif
 
-// Long enough for any honest exchange under an emulator, short enough that a
-// broken test ends.
-const int WaitMilliseconds = 10000;
+// Long enough for any honest exchange under an emulator, and for an account
+// checked after one that a hostile server held to its deadline (10 time-outs
+// of 1 second); short enough that a broken test ends.
+const int WaitMilliseconds = 20000;
 const auto ChunkPause = std::chrono::milliseconds(20);
 // Past the time-out of 1 second that the tests with time-out marks give the
 // client, with room for a busy machine.
@@ -141,6 +142,14 @@ CScriptedServer::CScriptedServer(std::vector<std::string> chunks, Ending serverE
     thread = std::thread(&CScriptedServer::Serve, this);
 }
 
+CScriptedServer::CScriptedServer(std::vector<std::string> chunks, std::string floodText,
+                                 std::chrono::milliseconds pause)
+    : script(std::move(chunks)), ending(Ending::Flood), flood(std::move(floodText)), floodPause(pause)
+{
+    listener = static_cast<std::uintptr_t>(ListenOnLoopback(&port, 1, 0));
+    thread = std::thread(&CScriptedServer::Serve, this);
+}
+
 CScriptedServer::~CScriptedServer()
 {
     {
@@ -175,12 +184,14 @@ void CScriptedServer::Serve()
     const NativeSocket connection = accept(Native(listener), nullptr, nullptr);
     if (connection == NoSocket)
         return;
-    if (ending == Ending::Record || ending == Ending::Hangup)
+    if (ending == Ending::Record || ending == Ending::Hangup || ending == Ending::Flood)
         Converse(connection);
     else
         SendScript(connection);
     if (ending == Ending::Stall)
         WaitForStop();
+    if (ending == Ending::Flood)
+        SendFlood(connection);
     CloseNative(connection);
 }
 
@@ -200,8 +211,8 @@ void CScriptedServer::Converse(std::uintptr_t connection)
     if (next < script.size())
         SendAll(Native(connection), script[next++]);
     char chunk[4096];
-    while (!(ending == Ending::Hangup && next == script.size()) &&
-           WaitReadable(Native(connection), WaitMilliseconds))
+    const bool leaveAtTheEnd = ending == Ending::Hangup || ending == Ending::Flood;
+    while (!(leaveAtTheEnd && next == script.size()) && WaitReadable(Native(connection), WaitMilliseconds))
     {
         const int count = recv(Native(connection), chunk, sizeof chunk, 0);
         if (count <= 0)
@@ -219,6 +230,25 @@ void CScriptedServer::WaitForStop()
 {
     std::unique_lock<std::mutex> lock(stopMutex);
     stopSignal.wait_for(lock, std::chrono::milliseconds(WaitMilliseconds), [this] { return stopping; });
+}
+
+// Ends when a send fails: the client has closed the connection. Bounded like
+// every wait, but beyond the longest a client's check may take in a test.
+void CScriptedServer::SendFlood(std::uintptr_t connection)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 2 * std::chrono::milliseconds(WaitMilliseconds);
+    std::unique_lock<std::mutex> lock(stopMutex);
+    while (!stopping && std::chrono::steady_clock::now() < deadline)
+    {
+        lock.unlock();
+        const int count =
+            send(Native(connection), flood.data(), static_cast<int>(flood.size()), NoSignalFlag);
+        lock.lock();
+        if (count <= 0)
+            return;
+        if (floodPause.count() > 0)
+            stopSignal.wait_for(lock, floodPause, [this] { return stopping; });
+    }
 }
 
 CFullListener::CFullListener()

@@ -12,6 +12,7 @@
 #ifndef QUORBINET_TESTS_CORE_SCRIPTEDSERVER_H
 #define QUORBINET_TESTS_CORE_SCRIPTEDSERVER_H
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -36,11 +37,18 @@ class CScriptedServer
         // As Record, but close the connection as soon as the last chunk is
         // sent: a server that drops the client in the middle of a reply.
         Hangup,
+        // As Record, and once the last chunk is sent, send the flood text
+        // again and again, pausing between, until the client closes the
+        // connection: a server that answers without end.
+        Flood,
     };
 
     // receiveBufferBytes, when nonzero, shrinks the accepted connection's
     // receive buffer, so that a client's writes fill it soon.
     CScriptedServer(std::vector<std::string> chunks, Ending ending, int receiveBufferBytes = 0);
+    // A server that ends in a flood of floodText.
+    CScriptedServer(std::vector<std::string> chunks, std::string floodText,
+                    std::chrono::milliseconds floodPause);
     CScriptedServer(const CScriptedServer&) = delete;
     CScriptedServer& operator=(const CScriptedServer&) = delete;
     ~CScriptedServer();
@@ -56,11 +64,14 @@ class CScriptedServer
     void SendScript(std::uintptr_t connection);
     void Converse(std::uintptr_t connection);
     void WaitForStop();
+    void SendFlood(std::uintptr_t connection);
 
     std::uintptr_t listener;
     unsigned short port = 0;
     std::vector<std::string> script;
     Ending ending;
+    std::string flood;
+    std::chrono::milliseconds floodPause{0};
     std::vector<std::string> receivedPieces;
     std::mutex stopMutex;
     std::condition_variable stopSignal;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -36,6 +37,14 @@ const std::vector<std::string> kTwoMessages = {
 // clang-format on
 
 using Lines = std::vector<std::string>;
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
 
 struct CRecordState
 {
@@ -345,6 +354,59 @@ TEST_P(FailedReadingTest, LeavesTheRecordsAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedReadingTest, testing::ValuesIn(failedReadingCases), CaseName());
+
+struct CHostileCase
+{
+    const char* name;
+    std::vector<std::string> exchange; // after login, before the flood
+    std::string flood;
+    int floodPauseMs;
+    const char* logLine;
+};
+
+// clang-format off
+const CHostileCase hostileCases[] = {
+    {"HeaderLineWithoutEnd",
+     {"C: STAT", "S: +OK 1 20", "C: UIDL 1", "S: +OK 1 uid-1", "C: TOP 1 0", "S: +OK 20", "S: Subject: "},
+     std::string(65536, 'x'), 0,
+     "Socket Read Error: the server's reply went on beyond 67108864 bytes."},
+    {"OkForEver",
+     {"C: STAT", "S: +OK 1 20", "C: UIDL 1", "S: +OK 1 uid-1", "C: TOP 1 0", "S: +OK 20"},
+     Repeated("+OK\r\n", 4096), 0,
+     "Socket Read Error: the server's reply went on beyond 1000000 lines."},
+    {"AByteASecond",
+     {"C: STAT"},
+     "+", 500,
+     "Socket Read Error. The server kept the check of the account beyond 10 seconds."},
+};
+// clang-format on
+
+class HostileServerTest : public CheckAccountsTest, public testing::WithParamInterface<CHostileCase>
+{
+};
+
+// Whatever the server sends, its account fails within the deadline of ten
+// time-outs, and the next account is checked.
+TEST_P(HostileServerTest, FailsItsAccountAndTheNextIsChecked)
+{
+    g_settings.SocketTimeoutSecs = 1;
+    const CDialogue hostileDialogue(Joined({kLogin, GetParam().exchange}));
+    CScriptedServer hostile(hostileDialogue.serverChunks, GetParam().flood,
+                            std::chrono::milliseconds(GetParam().floodPauseMs));
+    CPop3Server pop3(Joined({kLogin, kTwoMessages, kQuit}));
+    CPop3Account* broken = AddAccount("Broken", pop3);
+    broken->Port = hostile.Port();
+    AddAccount("Home", pop3);
+
+    EXPECT_EQ(Check(), FALSE);
+
+    EXPECT_EQ(LogLinesNewestFirst(), (Lines{"New mail count now 2.", "Checking for mail on Home",
+                                            GetParam().logLine, "Checking for mail on Broken"}));
+    EXPECT_EQ(broken->session, nullptr);
+    EXPECT_EQ(Records().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileServerTest, testing::ValuesIn(hostileCases), CaseName());
 
 // The held session serves the commands between two checks; the next check
 // ends it and logs in again, and so sees what arrived meanwhile.
