@@ -55,6 +55,7 @@ CMailbox* CImapAccount::OpenMailboxForCommand(OwnerWindow owner, int flag)
         g_activityLog.AddError("Out of memory error");
         return nullptr;
     }
+    opened->tls = MailServerTls(g_settings.ExtraCaFile);
     if (!LogInToMailbox(*opened, MailServer, Port, Profile, MailPassword))
     {
         delete opened;

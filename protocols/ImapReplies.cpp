@@ -175,6 +175,16 @@ bool HasSeenFlag(const char* line)
     return false;
 }
 
+bool ListsCapability(const char* line, const char* capability)
+{
+    if (!IsUntagged(line) || !StartsWithWord(line + 2, "CAPABILITY"))
+        return false;
+    for (const char* at = line + 2; (at = std::strchr(at, ' ')) != nullptr;)
+        if (StartsWithWord(++at, capability))
+            return true;
+    return false;
+}
+
 long long LiteralLength(const std::string& line)
 {
     if (line.empty() || line.back() != '}')

@@ -54,6 +54,10 @@ bool ParseFetchedNumber(const char* line, const char* item, long* number);
 // Whether the FLAGS list of a FETCH response holds \Seen (any letter case).
 bool HasSeenFlag(const char* line);
 
+// Whether line is "* CAPABILITY ..." listing capability as a word of its own
+// (any letter case).
+bool ListsCapability(const char* line, const char* capability);
+
 // What a line announces at its end: the literal "{12}" (or "{12+}") whose
 // bytes follow it. kNoLiteral when it ends otherwise; kBadLiteral for a mark
 // without a length that can be read, or with one beyond kLongestLiteral.

@@ -166,6 +166,23 @@ class CFlagsOf : public CFetchOf
     }
 };
 
+// Whether a "* CAPABILITY" line of a response lists one capability.
+class CListedCapability : public CUntaggedHandler
+{
+  public:
+    explicit CListedCapability(const char* wanted) : capability(wanted) {}
+
+    bool found = false;
+
+  private:
+    void Line(const std::string& line, bool continued) override
+    {
+        found = found || (!continued && ListsCapability(line.c_str(), capability));
+    }
+
+    const char* capability;
+};
+
 // The newest "* 18 EXISTS" of a response.
 class CExistsCount : public CUntaggedHandler
 {
@@ -197,13 +214,14 @@ void CImapSession::Login(const char* host, unsigned short port, const char* user
 {
     RefuseLineBreaks(user, password);
     Disconnect(); // until the connect succeeds
-    Authorise(CMailSocket::Connect(host, port, timeoutSecs), user, password);
+    Authorise(CMailSocket::Connect(host, port, timeoutSecs, tls), host, user, password);
 }
 
-void CImapSession::LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password)
+void CImapSession::LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password,
+                           const char* host)
 {
     RefuseLineBreaks(user, password);
-    Authorise(std::move(connection), user, password);
+    Authorise(std::move(connection), host, user, password);
 }
 
 // S: * OK IMAP4rev1 Service Ready
@@ -211,17 +229,50 @@ void CImapSession::LoginOn(std::unique_ptr<CMailSocket> connection, const char* 
 //                                   S: A0001 OK LOGIN completed
 // A server that does not greet with OK will not serve us: it gets no user
 // name and no password.
-void CImapSession::Authorise(std::unique_ptr<CMailSocket> connection, const char* user, const char* password)
+void CImapSession::Authorise(std::unique_ptr<CMailSocket> connection, const char* host, const char* user,
+                             const char* password)
 {
     Attach(std::move(connection));
     messageCount = 0;
     if (!IsReadyGreeting(ReadResponseLine("greeting").c_str()))
         RefuseLogin();
+    if (tls.mode == TlsStartTls)
+        StartTlsWithStartTls(host);
     SendLogin(user, password);
     CUntaggedHandler passedOver;
     if (ReadResponse(passedOver, "reply to LOGIN") != ImapStatus::Ok)
         RefuseLogin();
     SelectInbox();
+}
+
+// C: A0001 CAPABILITY   S: * CAPABILITY IMAP4rev1 STARTTLS LOGINDISABLED
+//                       S: A0001 OK CAPABILITY completed
+// C: A0002 STARTTLS     S: A0002 OK Begin TLS negotiation now
+//   (the TLS handshake)
+// C: A0003 CAPABILITY   S: * CAPABILITY IMAP4rev1 AUTH=PLAIN
+//                       S: A0003 OK CAPABILITY completed
+// The capabilities are asked again under TLS (RFC 3501 6.2.1): those of the
+// plain connection may have been forged on the way. Their answer is read to
+// its completion and otherwise not needed.
+void CImapSession::StartTlsWithStartTls(const char* host)
+{
+    if (!OffersStartTls())
+        BreakWithoutTls(Imap4LoginError, "IMap4", host, "does not offer STARTTLS");
+    SendTagged("STARTTLS");
+    CUntaggedHandler passedOver;
+    if (ReadResponse(passedOver, "reply to STARTTLS") != ImapStatus::Ok)
+        BreakWithoutTls(Imap4LoginError, "IMap4", host, "refused STARTTLS");
+    StartTls(host);
+    SendTagged("CAPABILITY");
+    ReadResponse(passedOver, "reply to CAPABILITY");
+}
+
+// A CAPABILITY that the server refuses offers nothing.
+bool CImapSession::OffersStartTls()
+{
+    CListedCapability listed("STARTTLS");
+    SendTagged("CAPABILITY");
+    return ReadResponse(listed, "reply to CAPABILITY") == ImapStatus::Ok && listed.found;
 }
 
 // A session that did not get as far as INBOX has no mailbox to CLOSE: it

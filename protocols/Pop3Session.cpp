@@ -77,10 +77,10 @@ void CPop3Session::Authorise(std::unique_ptr<CMailSocket> connection, const char
 void CPop3Session::StartTlsWithStls(const char* host)
 {
     if (!OffersStls())
-        ThrowNoTls(host, "does not offer STLS");
+        BreakWithoutTls(Pop3LoginError, "POP3", host, "does not offer STLS");
     SendFormatted("STLS");
     if (!ReadStatus("reply to STLS"))
-        ThrowNoTls(host, "refused STLS");
+        BreakWithoutTls(Pop3LoginError, "POP3", host, "refused STLS");
     StartTls(host);
     SendFormatted("CAPA");
     if (!ReadStatus("reply to CAPA"))
@@ -101,15 +101,6 @@ bool CPop3Session::OffersStls()
     while (ReadResponsePiece(&piece))
         offered = offered || (piece.startsLine && IsStlsCapability(piece.text));
     return offered;
-}
-
-// A server that cannot give TLS gets no user name and no password; the
-// session is left broken, so Logout sends nothing more in the clear either.
-void CPop3Session::ThrowNoTls(const char* host, const char* why)
-{
-    char text[512];
-    std::snprintf(text, sizeof text, "POP3 Login Error: server %s %s; the account requires TLS.", host, why);
-    Break(CMessageException(Pop3LoginError, text));
 }
 
 void CPop3Session::SendPassword(const char* password)

@@ -53,7 +53,6 @@ class CPop3Session : public CMailboxSession
                    const char* password);
     void StartTlsWithStls(const char* host);
     bool OffersStls();
-    [[noreturn]] void ThrowNoTls(const char* host, const char* why);
     void SendFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool ReadStatus(const char* answering);
     [[noreturn]] void BreakOnNonsense(const char* answering);

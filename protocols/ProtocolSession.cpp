@@ -1,6 +1,9 @@
 #include "protocols/ProtocolSession.h"
 
 #include "base/Report.h"
+#include "protocols/MessageException.h"
+
+#include <cstdio>
 
 #include <cinttypes>
 #include <cstdio>
@@ -46,6 +49,15 @@ void CProtocolSession::StartTls(const char* host)
         Break(failure);
     }
     atLineStart = true;
+}
+
+void CProtocolSession::BreakWithoutTls(std::int32_t code, const char* protocol, const char* host,
+                                       const char* why)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%s Login Error: server %s %s; the account requires TLS.", protocol,
+                  host, why);
+    Break(CMessageException(code, text));
 }
 
 bool CProtocolSession::ReadReply()

@@ -88,6 +88,12 @@ class CProtocolSession
     // STARTTLS (or STLS); bytes that came after that reply are dropped. A
     // failed handshake breaks the session.
     void StartTls(const char* host);
+    // For a server that cannot give the TLS the account requires: it gets no
+    // user name and no password, and the session is left broken, so Logout
+    // sends nothing more in the clear either. Throws CMessageException code
+    // with "<protocol> Login Error: server <host> <why>; ...".
+    [[noreturn]] void BreakWithoutTls(std::int32_t code, const char* protocol, const char* host,
+                                      const char* why);
     // Closes the connection without a word to the server.
     void Disconnect() { socket.reset(); }
 

@@ -59,6 +59,11 @@ TEST(ImapRepliesTest, ReadsFetchItems)
     EXPECT_TRUE(HasSeenFlag("* 3 FETCH (FLAGS (\\Answered \\SEEN))"));
     EXPECT_FALSE(HasSeenFlag("* 3 FETCH (FLAGS (\\Seenish))"));
     EXPECT_FALSE(HasSeenFlag("* 3 FETCH (UID 4) \\Seen"));
+    EXPECT_TRUE(ListsCapability("* CAPABILITY IMAP4rev1 starttls LOGINDISABLED", "STARTTLS"));
+    EXPECT_TRUE(ListsCapability("* capability IMAP4rev1 STARTTLS", "STARTTLS"));
+    EXPECT_FALSE(ListsCapability("* CAPABILITY IMAP4rev1 XSTARTTLS STARTTLS-free", "STARTTLS"));
+    EXPECT_FALSE(ListsCapability("* OK [CAPABILITY IMAP4rev1 STARTTLS] ready", "STARTTLS"));
+    EXPECT_FALSE(ListsCapability("* CAPABILITYSTARTTLS", "STARTTLS"));
     std::string quoted;
     EXPECT_EQ(ValueOfItem("* 1 FETCH (RFC822.TEXT {3}", "RFC822.TEXT", &quoted), FetchedValue::Literal);
     EXPECT_EQ(ValueOfItem("* 1 FETCH (RFC822.TEXT NIL)", "RFC822.TEXT", &quoted), FetchedValue::Nil);

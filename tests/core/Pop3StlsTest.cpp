@@ -6,9 +6,9 @@
 
 #include "protocols/MessageException.h"
 #include "protocols/TlsStream.h"
-#include "tests/core/Dialogue.h"
 #include "tests/core/ScriptedServer.h"
 #include "tests/core/TestSupport.h"
+#include "tests/core/TlsRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -25,30 +25,11 @@ class Pop3StlsTest : public LoopbackTest
     Pop3StlsTest() : LoopbackTest(LogTroubleshooting) {}
 };
 
-// What the client sent before its TLS handshake (whose first byte is 0x16).
-std::string ClearText(const std::string& received)
-{
-    return received.substr(0, received.find('\x16'));
-}
-
-struct CRefusalCase
-{
-    const char* name;
-    std::vector<std::string> dialogue;
-    Ending ending;
-    // The text of the failure.
-    std::string failure;
-    // What the client sent in the clear.
-    std::string clearText;
-};
-
 const char kNotOffered[] =
     "POP3 Login Error: server 127.0.0.1 does not offer STLS; the account requires TLS.";
-const char kHandshakeFailed[] =
-    "TLS Error: no secure connection to server 127.0.0.1: the connection failed during the handshake.";
 
 // clang-format off
-const CRefusalCase kRefusals[] = {
+const CTlsRefusalCase kRefusals[] = {
     {"NotOffered", {"S: +OK POP3 server ready",
                     "C: CAPA", "S: +OK", "S: USER", "S: SASL PLAIN", "S: ."},
      Ending::Record, kNotOffered, "CAPA\r\n"},
@@ -68,44 +49,21 @@ const CRefusalCase kRefusals[] = {
     {"InjectedAfterThePositiveReply", {"S: +OK POP3 server ready",
                      "C: CAPA", "S: +OK", "S: STLS", "S: .",
                      "C: STLS", "S: +OK Begin TLS negotiation", "S: +OK injected"},
-     Ending::Record, kHandshakeFailed, "CAPA\r\nSTLS\r\n"},
+     Ending::Record, kHandshakeFailedAtLoopback, "CAPA\r\nSTLS\r\n"},
     {"ClosedInsteadOfTheHandshake", {"S: +OK POP3 server ready",
                      "C: CAPA", "S: +OK", "S: STLS", "S: .",
                      "C: STLS", "S: +OK Begin TLS negotiation"},
-     Ending::Hangup, kHandshakeFailed, "CAPA\r\nSTLS\r\n"},
+     Ending::Hangup, kHandshakeFailedAtLoopback, "CAPA\r\nSTLS\r\n"},
 };
 // clang-format on
 
-class StlsRefusalTest : public Pop3StlsTest, public testing::WithParamInterface<CRefusalCase>
+class StlsRefusalTest : public Pop3StlsTest, public testing::WithParamInterface<CTlsRefusalCase>
 {
 };
 
 TEST_P(StlsRefusalTest, FailsTheLoginBeforeAnyPasswordIsSent)
 {
-    const CRefusalCase& c = GetParam();
-    const CDialogue dialogue(c.dialogue);
-    CScriptedServer server(dialogue.serverChunks, c.ending);
-    {
-        CPop3Session session(g_activityLog, 1);
-        session.tls.mode = TlsStartTls;
-        try
-        {
-            session.Login("127.0.0.1", server.Port(), "alice", "secret");
-            FAIL() << "the login went on";
-        }
-        catch (const CMessageException& failure)
-        {
-            EXPECT_EQ(failure.message, c.failure);
-        }
-        catch (const CSocketException& failure)
-        {
-            EXPECT_EQ(failure.message, c.failure);
-        }
-        EXPECT_TRUE(session.IsBroken());
-    }
-    const std::string received = server.Received();
-    EXPECT_EQ(ClearText(received), c.clearText);
-    EXPECT_EQ(received.find("secret"), std::string::npos);
+    ExpectTlsRefusedBeforeLogin<CPop3Session>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StlsRefusalTest, testing::ValuesIn(kRefusals), CaseName());
@@ -123,7 +81,7 @@ TEST_F(Pop3StlsTest, ARecordCutShortFailsTheHandshake)
     }
     catch (const CSocketException& failure)
     {
-        EXPECT_STREQ(failure.message, kHandshakeFailed);
+        EXPECT_STREQ(failure.message, kHandshakeFailedAtLoopback);
     }
 }
 } // namespace

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,34 +17,6 @@
 namespace
 {
 const char kMessage[] = "Subject: secure\r\n\r\nSent over TLS.\r\n";
-
-// The DER bytes of the first certificate of a PEM file.
-std::vector<unsigned char> ReadPemCertificate(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string begin = "-----BEGIN CERTIFICATE-----";
-    const std::size_t from = text.find(begin) + begin.size();
-    const std::size_t to = text.find("-----END CERTIFICATE-----", from);
-    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::vector<unsigned char> der;
-    unsigned bits = 0;
-    int count = 0;
-    for (std::size_t i = from; i < to; ++i)
-    {
-        const std::size_t value = alphabet.find(text[i]);
-        if (value == std::string::npos)
-            continue;
-        bits = bits << 6 | static_cast<unsigned>(value);
-        count += 6;
-        if (count >= 8)
-        {
-            count -= 8;
-            der.push_back(static_cast<unsigned char>(bits >> count));
-        }
-    }
-    return der;
-}
 
 class Pop3TlsServerTest : public LoopbackTest
 {
@@ -65,7 +35,7 @@ class Pop3TlsServerTest : public LoopbackTest
 
     std::string Fingerprint(const char* certificate)
     {
-        return FingerprintText(ReadPemCertificate(server.CertificateFile(certificate)));
+        return PemFingerprint(server.CertificateFile(certificate));
     }
 
     // A session that trusts the test CA.

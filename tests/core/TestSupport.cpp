@@ -1,7 +1,10 @@
 #include "tests/core/TestSupport.h"
 
 #include "protocols/SocketStream.h"
+#include "protocols/TlsStream.h"
 
+#include <fstream>
+#include <iterator>
 #include <malloc.h>
 
 std::size_t HeapBlockSize(const void* block)
@@ -42,4 +45,31 @@ void LoopbackTest::SetUp()
 void LoopbackTest::TearDown()
 {
     StopWinSock();
+}
+
+std::string PemFingerprint(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string begin = "-----BEGIN CERTIFICATE-----";
+    const std::size_t from = text.find(begin) + begin.size();
+    const std::size_t to = text.find("-----END CERTIFICATE-----", from);
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<unsigned char> der;
+    unsigned bits = 0;
+    int count = 0;
+    for (std::size_t i = from; i < to; ++i)
+    {
+        const std::size_t value = alphabet.find(text[i]);
+        if (value == std::string::npos)
+            continue;
+        bits = bits << 6 | static_cast<unsigned>(value);
+        count += 6;
+        if (count >= 8)
+        {
+            count -= 8;
+            der.push_back(static_cast<unsigned char>(bits >> count));
+        }
+    }
+    return FingerprintText(der);
 }

@@ -31,6 +31,10 @@ std::vector<std::string> LogLinesNewestFirst(const CActivityLog& log = g_activit
 // asked for, and little more.
 std::size_t HeapBlockSize(const void* block);
 
+// The fingerprint, as the TLS errors write it, of the first certificate of a
+// PEM file.
+std::string PemFingerprint(const std::string& path);
+
 // The exception that action throws; when it throws none, a failure of the
 // test and an exception that no case expects.
 template <typename Exception, typename Action> Exception ExceptionOf(Action action)
