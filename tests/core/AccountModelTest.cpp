@@ -203,7 +203,7 @@ TEST(SetUpNewTest, NamesTheAccountAfterItsVendor)
     {
         CPop3Account account;
         account.MailVendor = c.vendor;
-        EXPECT_TRUE(account.CMailAccount::SetUpNew(nullptr));
+        account.SetUpNew(nullptr);
         EXPECT_STREQ(account.Name, c.name) << c.vendor;
     }
 }
