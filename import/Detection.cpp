@@ -73,9 +73,11 @@ void RunImporter(CMailImporter&& importer)
     importer.Import();
 }
 
-void ImportNetscape(CImportPlatform& platform, OwnerWindow owner, CMailAccount& account, CServerSettings& server)
+void ImportNetscape(CImportPlatform& platform, OwnerWindow owner, CMailAccount& account,
+                    CServerSettings& server)
 {
-    std::unique_ptr<CSettingsKey> navigator = platform.OpenKey(LocalMachineRoot, "SOFTWARE\\Netscape\\Netscape Navigator");
+    std::unique_ptr<CSettingsKey> navigator =
+        platform.OpenKey(LocalMachineRoot, "SOFTWARE\\Netscape\\Netscape Navigator");
     if (navigator == nullptr)
         navigator = platform.OpenKey(LocalMachineRoot, "SOFTWARE\\Netscape\\Netscape Navigator Gold");
     if (navigator == nullptr)
@@ -192,10 +194,11 @@ void ImportDetectedAccount(CImportPlatform& platform, OwnerWindow owner, CMailAc
 {
     ImportMailProgramSettings(platform, owner, account, account.MailVendor);
     account.SetDialOption(account.dialSettings.ConnectionType != 0 ? DialBeforeChecking : DialLanConnection);
-    platform.ShowMessage(nullptr,
-                         "Settings imported successfully.  Please review -- you may have to fill in a password on "
-                         "the Mailbox Setup screen in order for Quorbinet to detect mail properly.",
-                         "Quorbinet");
+    platform.ShowMessage(
+        nullptr,
+        "Settings imported successfully.  Please review -- you may have to fill in a password on "
+        "the Mailbox Setup screen in order for Quorbinet to detect mail properly.",
+        "Quorbinet");
 }
 
 bool CImportingSettings::IsInstalled(std::int32_t vendor)

@@ -13,8 +13,8 @@
 
 enum RegistryRoot
 {
-    CurrentUserRoot,   // HKEY_CURRENT_USER
-    LocalMachineRoot,  // HKEY_LOCAL_MACHINE
+    CurrentUserRoot,  // HKEY_CURRENT_USER
+    LocalMachineRoot, // HKEY_LOCAL_MACHINE
 };
 
 // What the dial-up component tells of a phone-book entry. The password is a

@@ -4,8 +4,8 @@
 #include "accounts/ServerSettings.h"
 #include "base/TextHelpers.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -109,15 +109,16 @@ void CInternetMailImporter::Import()
     if (account.MailServer[0] == '\0')
         return;
     const std::string pop3Key = std::string(kMailKey) + "\\POP3\\" + account.MailServer;
-    ReadImportedText(platform, CurrentUserRoot, pop3Key.c_str(), "Account", account.Profile, sizeof account.Profile);
+    ReadImportedText(platform, CurrentUserRoot, pop3Key.c_str(), "Account", account.Profile,
+                     sizeof account.Profile);
 }
 
 void COutlookExpressImporter::Import()
 {
     char command[260];
     bool found = false;
-    if (const std::unique_ptr<CSettingsKey> key =
-            platform.OpenKey(LocalMachineRoot, "SOFTWARE\\Clients\\mail\\Outlook Express\\shell\\open\\command"))
+    if (const std::unique_ptr<CSettingsKey> key = platform.OpenKey(
+            LocalMachineRoot, "SOFTWARE\\Clients\\mail\\Outlook Express\\shell\\open\\command"))
         found = ReadImportedText(*key, "", command);
     else
         found = ReadImportedText(platform, LocalMachineRoot, "SOFTWARE\\Microsoft", "Exchange", command,
@@ -152,8 +153,8 @@ void CEudoraImporter::Import()
 {
     TakeCommandOf(LocalMachineRoot, "SOFTWARE\\Clients\\mail\\Eudora\\shell\\open\\command");
     char current[260];
-    if (!ReadImportedText(platform, CurrentUserRoot, "Software\\Qualcomm\\Eudora\\CommandLine", "Current", current,
-                          sizeof current))
+    if (!ReadImportedText(platform, CurrentUserRoot, "Software\\Qualcomm\\Eudora\\CommandLine", "Current",
+                          current, sizeof current))
         return;
     char path[260];
     CopyText(path, LastCommandWord(current).c_str(), sizeof path);
@@ -189,13 +190,15 @@ void CPegasusImporter::Import()
 {
     TakeCommandOf(CurrentUserRoot, "Software\\Pegasus Mail\\Command");
     char baseDir[260];
-    if (!ReadImportedText(platform, CurrentUserRoot, "Software\\Pegasus Mail\\BaseDir", "", baseDir, sizeof baseDir))
+    if (!ReadImportedText(platform, CurrentUserRoot, "Software\\Pegasus Mail\\BaseDir", "", baseDir,
+                          sizeof baseDir))
         return;
     char path[260];
     CopyText(path, (std::string(baseDir) + "\\Mail\\Pmail.ini").c_str(), sizeof path);
-    if (!LocateIniFile(path, sizeof path,
-                       "Could not find the Pegasus ini file (usually called Pmail.ini).  Please specify its location.",
-                       "Locate Pegasus ini file"))
+    if (!LocateIniFile(
+            path, sizeof path,
+            "Could not find the Pegasus ini file (usually called Pmail.ini).  Please specify its location.",
+            "Locate Pegasus ini file"))
         return;
     constexpr char kTcpIp[] = "Pegasus Mail for Windows - built-in TCP/IP Mail";
     ReadIni(platform, path, kTcpIp, "Host where POP3 mail account is located", account.MailServer);
@@ -232,8 +235,8 @@ void CNetscape4Importer::Import()
     char dirRoot[260];
     if (!ReadImportedText(platform, LocalMachineRoot, (navigator + "\\Users").c_str(), "CurrentUser", user,
                           sizeof user) ||
-        !ReadImportedText(platform, LocalMachineRoot, (navigator + "\\Users\\" + user).c_str(), "DirRoot", dirRoot,
-                          sizeof dirRoot))
+        !ReadImportedText(platform, LocalMachineRoot, (navigator + "\\Users\\" + user).c_str(), "DirRoot",
+                          dirRoot, sizeof dirRoot))
         return;
     CopyText(account.MailServer, "mail", sizeof account.MailServer);
     CopyText(server.MailSendServer, "mail", sizeof server.MailSendServer);
@@ -279,17 +282,19 @@ void CNetscape3Importer::Import()
     DetectDefaultConnection(*account.GetDialSettings(), nullptr);
     const std::string navigator = kNetscapeKey;
     char directory[260];
-    if (ReadImportedText(platform, CurrentUserRoot, (navigator + "\\Main").c_str(), "Install Directory", directory,
-                         sizeof directory))
+    if (ReadImportedText(platform, CurrentUserRoot, (navigator + "\\Main").c_str(), "Install Directory",
+                         directory, sizeof directory))
     {
         TakeNetscapeProgram(std::string(directory) + "\\netscape.exe");
     }
-    if (const std::unique_ptr<CSettingsKey> services = platform.OpenKey(CurrentUserRoot, (navigator + "\\Services").c_str()))
+    if (const std::unique_ptr<CSettingsKey> services =
+            platform.OpenKey(CurrentUserRoot, (navigator + "\\Services").c_str()))
     {
         ReadImportedText(*services, "POP_Server", account.MailServer);
         ReadImportedText(*services, "SMTP_Server", server.MailSendServer);
     }
-    if (const std::unique_ptr<CSettingsKey> user = platform.OpenKey(CurrentUserRoot, (navigator + "\\User").c_str()))
+    if (const std::unique_ptr<CSettingsKey> user =
+            platform.OpenKey(CurrentUserRoot, (navigator + "\\User").c_str()))
     {
         ReadImportedText(*user, "User_Addr", server.EMailAddress);
         ReadImportedText(*user, "User_Name", server.FriendlyUserName);

@@ -43,7 +43,8 @@ class COutlookImporter : public CMapiImporter
 class CPop3Importer : public CMailImporter
 {
   public:
-    CPop3Importer(CImportPlatform& platform, OwnerWindow owner, CMailAccount& account, CServerSettings& server);
+    CPop3Importer(CImportPlatform& platform, OwnerWindow owner, CMailAccount& account,
+                  CServerSettings& server);
     void Import() override;
 
   protected:
@@ -89,8 +90,8 @@ class CPegasusImporter : public CPop3Importer
 class CNetscapeImporter : public CPop3Importer
 {
   public:
-    CNetscapeImporter(CImportPlatform& platform, OwnerWindow owner, CMailAccount& account, CServerSettings& server,
-                      const char* version);
+    CNetscapeImporter(CImportPlatform& platform, OwnerWindow owner, CMailAccount& account,
+                      CServerSettings& server, const char* version);
     void Import() override {}
 
   protected:

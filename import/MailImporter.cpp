@@ -86,8 +86,8 @@ bool ReadPrefValue(const char* line, const char* key, std::string& value)
 std::string LastCommandWord(const char* command)
 {
     std::string text(command);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n'))
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
     std::string word;
     bool quoted = false;
@@ -114,8 +114,8 @@ void CMailImporter::DetectDefaultConnection(CDialSettings& dial, const char* nam
         }
         return;
     }
-    if (const std::unique_ptr<CSettingsKey> internet =
-            platform.OpenKey(CurrentUserRoot, "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"))
+    if (const std::unique_ptr<CSettingsKey> internet = platform.OpenKey(
+            CurrentUserRoot, "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"))
     {
         std::uint32_t autodial = 0;
         if (ReadDword(*internet, "EnableAutodial", autodial))
@@ -124,7 +124,8 @@ void CMailImporter::DetectDefaultConnection(CDialSettings& dial, const char* nam
     if (name == nullptr)
     {
         char profile[100];
-        if (ReadImportedText(platform, CurrentUserRoot, "RemoteAccess", "InternetProfile", profile, sizeof profile))
+        if (ReadImportedText(platform, CurrentUserRoot, "RemoteAccess", "InternetProfile", profile,
+                             sizeof profile))
             CopyText(dial.RasEntry, profile, sizeof dial.RasEntry);
     }
     else
