@@ -83,4 +83,12 @@
 #define IDD_PASSWORD_PROMPT 1084
 #define IDC_PROMPT_PASSWORD 2049
 
+// "Create New Mail Account"; its buttons are IDOK and IDCANCEL
+#define IDD_NEW_MAIL_ACCOUNT 125
+#define IDC_NEW_ACCOUNT_LIST 2047
+
+// "Detected Mail Systems"; its buttons are IDOK and IDCANCEL
+#define IDD_DETECTED_MAIL_SYSTEMS 1136
+#define IDC_DETECTED_LIST 2210
+
 #endif
