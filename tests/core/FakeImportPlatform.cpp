@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <strings.h>
 
@@ -100,6 +101,8 @@ void CFakeImportPlatform::CreateKey(RegistryRoot root, const char* path)
 std::string WriteTestFile(const std::string& name, const std::string& text)
 {
     const std::string path = testing::TempDir() + name;
+    // On Windows a backslash in name is a folder of the path.
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path) << text;
     return path;
 }

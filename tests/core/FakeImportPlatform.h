@@ -43,7 +43,8 @@ class CFakeImportPlatform : public CImportPlatform
     std::vector<std::string> shown;
 };
 
-// A file in the test's temporary folder holding text; returns its path.
+// A file in the test's temporary folder holding text, with the folders of its
+// path that are missing; returns its path.
 std::string WriteTestFile(const std::string& name, const std::string& text);
 
 #endif

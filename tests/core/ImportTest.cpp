@@ -9,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 using testing::ElementsAre;
@@ -25,6 +27,30 @@ std::string OwnName(const char* name)
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     return std::string(test->test_suite_name()) + "." + test->name() + "." + std::to_string(getpid()) + "." +
            name;
+}
+
+// What an importer of a POP3 program fills, compared in one go so that a
+// failure shows every field.
+struct CImported
+{
+    std::string mailPath, params, server, profile, sendServer, address, name;
+    bool operator==(const CImported& other) const
+    {
+        return std::tie(mailPath, params, server, profile, sendServer, address, name) ==
+               std::tie(other.mailPath, other.params, other.server, other.profile, other.sendServer,
+                        other.address, other.name);
+    }
+    friend std::ostream& operator<<(std::ostream& out, const CImported& i)
+    {
+        return out << "{" << i.mailPath << "|" << i.params << "|" << i.server << "|" << i.profile << "|"
+                   << i.sendServer << "|" << i.address << "|" << i.name << "}";
+    }
+};
+
+CImported Imported(const CPop3Account& account)
+{
+    return {account.MailPath,       account.MailProgramParams, account.MailServer,      account.Profile,
+            account.MailSendServer, account.EMailAddress,      account.FriendlyUserName};
 }
 
 CDialEntryCredentials Credentials(const char* user, const char* password, const char* domain)
@@ -251,12 +277,8 @@ TEST_F(EudoraTest, ReadsTheSettingsSection)
             "   ");
     account.Port = 999;
     Import();
-    EXPECT_STREQ(account.MailPath, "C:\\EUDORA\\EUDORA.EXE");
-    EXPECT_STREQ(account.Profile, "jane");
-    EXPECT_STREQ(account.MailServer, "pop.example.org");
-    EXPECT_STREQ(account.MailSendServer, "smtp.example.org");
-    EXPECT_STREQ(account.EMailAddress, "jane@example.org");
-    EXPECT_STREQ(account.FriendlyUserName, "Jane Doe");
+    EXPECT_EQ(Imported(account), (CImported{"C:\\EUDORA\\EUDORA.EXE", "", "pop.example.org", "jane",
+                                            "smtp.example.org", "jane@example.org", "Jane Doe"}));
     EXPECT_EQ(account.Port, 110);
     EXPECT_TRUE(platform.shown.empty());
 }
@@ -362,13 +384,8 @@ TEST(PegasusTest, ReadsPmailIniBelowTheBaseDirectory)
     platform.SetText(CurrentUserRoot, "Software\\Pegasus Mail\\BaseDir", "", base.c_str());
     CPop3Account account;
     CPegasusImporter(platform, nullptr, account, account).Import();
-    EXPECT_STREQ(account.MailPath, "C:\\PMAIL\\winpm-32.exe");
-    EXPECT_STREQ(account.MailProgramParams, "-i");
-    EXPECT_STREQ(account.MailServer, "pop.example.org");
-    EXPECT_STREQ(account.Profile, "jane");
-    EXPECT_STREQ(account.MailSendServer, "smtp.example.org");
-    EXPECT_STREQ(account.EMailAddress, "jane@example.org");
-    EXPECT_STREQ(account.FriendlyUserName, "Jane Doe");
+    EXPECT_EQ(Imported(account), (CImported{"C:\\PMAIL\\winpm-32.exe", "-i", "pop.example.org", "jane",
+                                            "smtp.example.org", "jane@example.org", "Jane Doe"}));
 }
 
 TEST(PegasusTest, WithoutBaseDirOnlyTheCommandIsTaken)
@@ -410,13 +427,9 @@ TEST_F(OutlookExpressTest, ReadsTheDefaultMailAccount)
     platform.SetText(CurrentUserRoot, kNewsAccount, "Connectoid", "Office");
     platform.phoneBook["Office"] = Credentials("dialer", "secret", "");
     Import();
-    EXPECT_STREQ(account.MailPath, "C:\\Program Files\\Outlook Express\\msimn.exe");
-    EXPECT_STREQ(account.MailProgramParams, "/mailurl:%1");
-    EXPECT_STREQ(account.MailServer, "pop.example.org");
-    EXPECT_STREQ(account.MailSendServer, "smtp.example.org");
-    EXPECT_STREQ(account.EMailAddress, "jane@example.org");
-    EXPECT_STREQ(account.Profile, "jane");
-    EXPECT_STREQ(account.FriendlyUserName, "Jane Doe");
+    EXPECT_EQ(Imported(account),
+              (CImported{"C:\\Program Files\\Outlook Express\\msimn.exe", "/mailurl:%1", "pop.example.org",
+                         "jane", "smtp.example.org", "jane@example.org", "Jane Doe"}));
     EXPECT_STREQ(account.dialSettings.RasEntry, "Office");
     EXPECT_EQ(account.dialSettings.ConnectionType, 1);
 }
@@ -584,13 +597,9 @@ TEST_F(Netscape4Test, ReadsThePreferencesFile)
     platform.SetText(LocalMachineRoot, "SOFTWARE\\Netscape\\Netscape Navigator\\Users\\jane", "DirRoot",
                      dir.c_str());
     Import();
-    EXPECT_STREQ(account.MailPath, "C:\\Netscape\\Communicator\\Program\\netscape.exe");
-    EXPECT_STREQ(account.MailProgramParams, "-mail");
-    EXPECT_STREQ(account.MailServer, "pop.example.org");
-    EXPECT_STREQ(account.MailSendServer, "smtp.example.org");
-    EXPECT_STREQ(account.Profile, "jane");
-    EXPECT_STREQ(account.EMailAddress, "jane@example.org");
-    EXPECT_STREQ(account.FriendlyUserName, "Jane Doe");
+    EXPECT_EQ(Imported(account),
+              (CImported{"C:\\Netscape\\Communicator\\Program\\netscape.exe", "-mail", "pop.example.org",
+                         "jane", "smtp.example.org", "jane@example.org", "Jane Doe"}));
     EXPECT_TRUE(platform.shown.empty());
 }
 
@@ -660,13 +669,8 @@ TEST(NetscapeVersionTest, Netscape3ReadsTheCurrentUsersKeys)
     platform.SetText(CurrentUserRoot, "SOFTWARE\\Netscape\\Netscape Navigator\\Mail", "POP Name", "jane");
     CPop3Account account;
     ImportMailProgramSettings(platform, nullptr, account, 7);
-    EXPECT_STREQ(account.MailPath, "C:\\Netscape\\netscape.exe");
-    EXPECT_STREQ(account.MailProgramParams, "-mail");
-    EXPECT_STREQ(account.MailServer, "pop");
-    EXPECT_STREQ(account.MailSendServer, "smtp");
-    EXPECT_STREQ(account.EMailAddress, "j@x");
-    EXPECT_STREQ(account.FriendlyUserName, "Jane");
-    EXPECT_STREQ(account.Profile, "jane");
+    EXPECT_EQ(Imported(account),
+              (CImported{"C:\\Netscape\\netscape.exe", "-mail", "pop", "jane", "smtp", "j@x", "Jane"}));
 }
 
 TEST(ImportDispatchTest, AnAccountOfAnotherKindIsLeftAlone)

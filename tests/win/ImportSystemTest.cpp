@@ -177,7 +177,7 @@ TEST_F(SystemImportTest, EudoraFromTheRegistryAndItsIniFile)
     SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Clients\\mail\\Eudora\\shell\\open\\command", "",
             "\"C:\\Program Files\\Eudora\\Eudora.exe\" /m");
     SetText(HKEY_CURRENT_USER, "Software\\Qualcomm\\Eudora\\CommandLine", "Current",
-            "C:\\Eudora\\Eudora.exe " + ini + "   ");
+            "C:\\Eudora\\Eudora.exe \"" + ini + "\"   ");
     EXPECT_TRUE(IsMailProgramInstalled(SystemImportPlatform(), 5));
     CPop3Account account;
     ImportMailProgramSettings(SystemImportPlatform(), nullptr, account, 5);
