@@ -9,6 +9,12 @@ CPop3Account::~CPop3Account()
     delete session;
 }
 
+int CPop3Account::SetUpNew(OwnerWindow owner)
+{
+    UseTlsDefaults();
+    return CMailAccount::SetUpNew(owner);
+}
+
 void CPop3Account::LoadKindValues(const CSettingsKey& key)
 {
     LoadServerValues(key);

@@ -19,9 +19,11 @@ class CPop3Session;
 class CPop3Account : public CMailAccount, public CServerSettings
 {
   public:
-    CPop3Account() : CMailAccount(MailSystemPop3), CServerSettings(110) {}
+    CPop3Account() : CMailAccount(MailSystemPop3), CServerSettings(110, 995) {}
     ~CPop3Account() override;
 
+    // Implicit TLS on port 995.
+    int SetUpNew(OwnerWindow owner) override;
     // Start and stop the sockets library; Shutdown disconnects first.
     int Initialise() override;
     int Shutdown() override;

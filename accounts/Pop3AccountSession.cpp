@@ -1,31 +1,11 @@
 #include "accounts/Pop3Account.h"
 
+#include "accounts/MailboxLogin.h"
 #include "base/ActivityLog.h"
-#include "protocols/MessageException.h"
 #include "protocols/Pop3Session.h"
 #include "settings/GlobalSettings.h"
 
 #include <new>
-
-namespace
-{
-
-// After a login that threw: the session is told QUIT if it got as far as a
-// connection, and goes.
-void AbandonLogin(CPop3Session* session, const char* reason)
-{
-    g_activityLog.AddError(reason);
-    try
-    {
-        session->Logout();
-    }
-    catch (const CSocketException&)
-    {
-    }
-    delete session;
-}
-
-} // namespace
 
 int CPop3Account::Initialise()
 {
@@ -59,19 +39,10 @@ CMailbox* CPop3Account::OpenMailboxForCommand(OwnerWindow owner, int flag)
         g_activityLog.AddError("Out of memory error");
         return nullptr;
     }
-    opened->logTraffic = g_settings.LogOnlyErrors == LogTroubleshooting ? 1 : 0;
-    try
+    opened->tls = MailServerTls(g_settings.ExtraCaFile);
+    if (!LogInToMailbox(*opened, MailServer, Port, Profile, MailPassword))
     {
-        opened->Login(MailServer, static_cast<unsigned short>(Port), Profile, MailPassword);
-    }
-    catch (const CSocketException& failure)
-    {
-        AbandonLogin(opened, failure.message);
-        return nullptr;
-    }
-    catch (const CMessageException& failure)
-    {
-        AbandonLogin(opened, failure.message);
+        delete opened;
         return nullptr;
     }
     session = opened;

@@ -1,16 +1,28 @@
 // The fields that the POP3 and IMAP kinds add to an account: the sending side
-// and the mail server's port.
+// and the mail server's port and security.
 #ifndef QUORBINET_ACCOUNTS_SERVERSETTINGS_H
 #define QUORBINET_ACCOUNTS_SERVERSETTINGS_H
+
+#include "protocols/TlsStream.h"
 
 #include <cstdint>
 
 class CSettingsKey;
 
+// An account stored before its server had a security setting keeps its plain
+// connection and its port; one the user makes anew starts with implicit TLS
+// on the protocol's TLS port (UseTlsDefaults).
 class CServerSettings
 {
   public:
-    explicit CServerSettings(std::int32_t defaultPort) : Port(defaultPort) {}
+    CServerSettings(std::int32_t plainPort, std::int32_t tlsPort)
+        : Port(plainPort), defaultPlainPort(plainPort), defaultTlsPort(tlsPort)
+    {
+    }
+
+    void UseTlsDefaults();
+    // The mail server's TLS settings, with the extra CA file named globally.
+    CTlsSettings MailServerTls(const char* caFile) const;
 
     char MailSendServer[100] = {};
     // The sender's address for "MAIL FROM" and the "From:" line.
@@ -19,11 +31,20 @@ class CServerSettings
     char FriendlyUserName[100] = {};
     std::int32_t Port;
     std::int32_t SMTPPort = 25;
+    // A TlsMode.
+    std::int32_t MailServerSecurity = TlsNone;
+    // The fingerprint of the mail server's certificate that the user trusts
+    // although it fails its checks; empty for none.
+    char MailServerCertificate[100] = {};
 
   protected:
     void LoadServerValues(const CSettingsKey& key);
     // False when a value could not be written.
     bool SaveServerValues(CSettingsKey& key) const;
+
+  private:
+    std::int32_t defaultPlainPort;
+    std::int32_t defaultTlsPort;
 };
 
 #endif

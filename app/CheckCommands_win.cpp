@@ -2,10 +2,12 @@
 
 #include "accounts/AccountList.h"
 #include "app/MainWindow.h"
+#include "app/MessagePump.h"
 #include "base/ActivityLog.h"
 #include "base/WindowHelpers.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"
+#include "resources/resource.h"
 #include "schedule/Schedule.h"
 #include "tray/IconList.h"
 
@@ -33,10 +35,53 @@ class CIconsOfCheck : public CCheckObserver
     HWND owner;
 };
 
+// For its life the check runs, and its network waits answer the thread's
+// messages.
+class CRunningCheck
+{
+  public:
+    CRunningCheck() { g_dispatch.checking = TRUE; }
+    ~CRunningCheck() { g_dispatch.checking = FALSE; }
+    CRunningCheck(const CRunningCheck&) = delete;
+    CRunningCheck& operator=(const CRunningCheck&) = delete;
+
+  private:
+    const CAnsweringWaits answering;
+};
+
+// The commands that arrived during the check and waited for its end.
+void RunHeldCommands(HWND window)
+{
+    g_dispatch.stopCheck = FALSE;
+    if (g_dispatch.suspendAfterCheck)
+    {
+        g_dispatch.suspendAfterCheck = FALSE;
+        PostMessageA(window, WM_COMMAND, IDM_SUSPEND, 0);
+    }
+    if (g_dispatch.exitAfterCheck)
+        PostMessageA(window, WM_COMMAND, IDM_EXIT, 0);
+}
+
+// The network waits of the check run the thread's messages, so a command
+// can ask for a check inside one: it is refused, as it is once the program
+// is to end.
 BOOL Check(HWND window, CItemList& accounts, BOOL quiet)
 {
-    CIconsOfCheck icons(window);
-    return CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet, icons);
+    if (g_dispatch.checking || g_dispatch.exitAfterCheck)
+        return FALSE;
+    if (g_accounts.GetCount() == 0)
+    {
+        g_activityLog.Add("No accounts are set up.");
+        return FALSE;
+    }
+    BOOL checked = FALSE;
+    {
+        const CRunningCheck running;
+        CIconsOfCheck icons(window);
+        checked = CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet, icons);
+    }
+    RunHeldCommands(window);
+    return checked;
 }
 
 BOOL RunCheck(HWND window, CItemList& accounts, BOOL quiet)

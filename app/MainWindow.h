@@ -28,6 +28,15 @@ struct CDispatchState
     BOOL envelopeShown = FALSE;
     BOOL firstCheck = TRUE; // handed to every check, which clears it
     BOOL exiting = FALSE;   // the main window is being destroyed
+    // A check runs; its network waits run the thread's messages, so commands
+    // arrive inside it. Those that would change what the check works on are
+    // refused or held until it ends.
+    BOOL checking = FALSE;
+    // Set to end the running check at its next network wait.
+    BOOL stopCheck = FALSE;
+    // Commands held until the running check has ended.
+    BOOL exitAfterCheck = FALSE;
+    BOOL suspendAfterCheck = FALSE;
     // How many busy scopes are open inside each other; while any is, the
     // clock starts no check.
     std::uint32_t busy = 0;

@@ -127,6 +127,30 @@ void ToggleSuspend()
     }
 }
 
+// Inside a check, the accounts stay until it has ended: the check stops at
+// its next wait and the command follows.
+void HoldUntilCheckEnds(BOOL& held)
+{
+    held = TRUE;
+    g_dispatch.stopCheck = TRUE;
+}
+
+void Suspend()
+{
+    if (g_dispatch.checking)
+        HoldUntilCheckEnds(g_dispatch.suspendAfterCheck);
+    else
+        ToggleSuspend();
+}
+
+void Exit(HWND window)
+{
+    if (g_dispatch.checking)
+        HoldUntilCheckEnds(g_dispatch.exitAfterCheck);
+    else
+        DestroyWindow(window);
+}
+
 // Options and About share one flag: the tray menu grays both while either is
 // open. blocked: another reason not to open the dialog now.
 template <typename ShowDialog> void WithOptionsOpen(BOOL blocked, ShowDialog show)
@@ -176,13 +200,13 @@ bool OnCommand(HWND window, UINT command)
         RunMailProgramOfCurrentIcon(window);
         return true;
     case IDM_OPTIONS:
-        WithOptionsOpen(FALSE, [] {});
+        WithOptionsOpen(g_dispatch.checking, [] {});
         return true;
     case IDM_ABOUT:
-        WithOptionsOpen(g_dispatch.accountsOpen, [window] { ShowAboutBox(window); });
+        WithOptionsOpen(g_dispatch.accountsOpen || g_dispatch.checking, [window] { ShowAboutBox(window); });
         return true;
     case IDM_SUSPEND:
-        ToggleSuspend();
+        Suspend();
         return true;
     case IDM_VIEW_LOG:
         ShowLogWindow(GetDesktopWindow());
@@ -191,7 +215,7 @@ bool OnCommand(HWND window, UINT command)
         ShowHelpTopics(window);
         return true;
     case IDM_EXIT:
-        DestroyWindow(window);
+        Exit(window);
         return true;
     case IDM_CHECK_NOW:
         CheckNow(window);
@@ -302,6 +326,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_PAINT:
         OnPaint(window);
+        return 0;
+    case WM_CLOSE:
+        Exit(window);
         return 0;
     case WM_DESTROY:
         OnDestroy(window);

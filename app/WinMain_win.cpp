@@ -2,8 +2,8 @@
 // of the same profile hands its command to the running copy and ends.
 #include "accounts/DialComponent.h"
 #include "app/Application.h"
-#include "app/LogWindow.h"
 #include "app/MainWindow.h"
+#include "app/MessagePump.h"
 #include "base/ActivityLog.h"
 
 #include <commctrl.h>
@@ -21,28 +21,12 @@ void ForwardToRunningCopy(HWND runningCopy)
     PostMessageA(runningCopy, WM_COMMAND, CommandForStart(g_start.startCommand), 0);
 }
 
-// The modeless windows get first pick of every message, so that their
-// keyboard interface works.
-bool ModelessWindowTakes(MSG& message)
-{
-    const HWND windows[] = {ActivityLogWindow()};
-    for (HWND window : windows)
-    {
-        if (window != nullptr && IsDialogMessageA(window, &message))
-            return true;
-    }
-    return false;
-}
-
 void RunMessageLoop()
 {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0)
     {
-        if (ModelessWindowTakes(message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchThreadMessage(message);
     }
 }
 

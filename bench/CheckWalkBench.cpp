@@ -1,6 +1,7 @@
 // What one check of a POP3 account costs the client, as ReadMailbox does it:
 // the walk over every header of the mailbox, with the message records that
-// the first check creates or that every later check meets again.
+// the first check creates or that every later check meets again, in plain text
+// and over TLS.
 //
 // Pop3Check runs against the private Dovecot that scripts/bench starts: the
 // server is described as for the tests (QUORBINET_MAILSERVER), and for each
@@ -139,7 +140,9 @@ void Bookkeeping(benchmark::State& state, bool again)
     MeasureChecks(state, again, [&mailbox](CMessageList& messages) { return ReadAll(mailbox, messages); });
 }
 
-void Pop3Check(benchmark::State& state, const CTestMailServer& server, bool again)
+// Over implicit TLS when tls is set, the server's certificate checked
+// against the tests' CA.
+void Pop3Check(benchmark::State& state, const CTestMailServer& server, bool again, bool tls)
 {
     const std::string user = "walk" + std::to_string(state.range(0));
     const char* password = std::getenv("QUORBINET_BENCH_PASSWORD");
@@ -147,9 +150,15 @@ void Pop3Check(benchmark::State& state, const CTestMailServer& server, bool agai
                   [&](CMessageList& messages)
                   {
                       CPop3Session session(g_activityLog, kSocketTimeoutSecs);
+                      if (tls)
+                      {
+                          session.tls.mode = TlsImplicit;
+                          session.tls.caFile = server.CertificateFile("ca.pem");
+                      }
                       try
                       {
-                          session.Login(server.Host().c_str(), server.Pop3Port(), user.c_str(), password);
+                          session.Login(server.Host().c_str(), tls ? server.Pop3sPort() : server.Pop3Port(),
+                                        user.c_str(), password);
                       }
                       catch (const CSocketException&)
                       {
@@ -196,8 +205,10 @@ void RegisterBenchmarks(const CTestMailServer* server)
         if (server == nullptr)
             continue;
         for (const long size : ServerMailboxSizes())
-            Register("Pop3Check/" + which, size, kMessagesPerServerCase,
-                     [server, again](benchmark::State& state) { Pop3Check(state, *server, again); });
+            for (const bool tls : {false, true})
+                Register((tls ? "Pop3TlsCheck/" : "Pop3Check/") + which, size, kMessagesPerServerCase,
+                         [server, again, tls](benchmark::State& state)
+                         { Pop3Check(state, *server, again, tls); });
     }
 }
 

@@ -27,6 +27,8 @@ def native_rows(results):
         "Bookkeeping/again": "bookkeeping alone, later check",
         "Pop3Check/first": "native POP3 walk + bookkeeping, first check",
         "Pop3Check/again": "native POP3 walk + bookkeeping, later check",
+        "Pop3TlsCheck/first": "the same over TLS, first check",
+        "Pop3TlsCheck/again": "the same over TLS, later check",
     }
     rows = []
     for path in sorted(glob.glob(os.path.join(results, "native-*.json"))):
@@ -80,6 +82,10 @@ def print_comparisons(rows, sizes):
     print("\nWall time of the native first check against curl's:")
     for size in sizes:
         print(f"  {size:6d} messages: x {native[size][0] / peer[size][0]:.2f}")
+    tls = by_job["the same over TLS, first check"]
+    print("\nWall time of the native first check over TLS against plain text:")
+    for size in sizes:
+        print(f"  {size:6d} messages: x {tls[size][0] / native[size][0]:.2f}")
 
 
 def main(results, nproc, sizes):

@@ -4,7 +4,9 @@
 #include "accounts/DialComponent.h"
 #include "accounts/MailAccount.h"
 #include "base/ActivityLog.h"
+#include "base/NetworkWait.h"
 #include "check/MessageList.h"
+#include "settings/GlobalSettings.h"
 
 #include <objbase.h>
 
@@ -121,16 +123,14 @@ bool PrepareConnection(CMailAccount& account, CCheck& check)
     return false;
 }
 
-void CheckAccount(CMailAccount& account, CCheck& check)
+// However a server behaves, one account's mailbox is done with this many
+// time-outs after it was asked for: each wait is bounded by one time-out, but
+// a server that answers slowly or without end would hold the check for ever.
+constexpr unsigned kAccountDeadlineTimeouts = 10;
+
+void ReadAccount(CMailAccount& account, CCheck& check)
 {
-    check.observer.AccountChecking(account.Name);
-    if (!check.progress.quiet)
-    {
-        LogCheckingFor(account.Name);
-        if (!PrepareConnection(account, check))
-            return;
-    }
-    check.connection.lastAccount = &account;
+    const CNetworkDeadline deadline(g_settings.SocketTimeoutSecs * kAccountDeadlineTimeouts);
     CMailbox* mailbox = account.OpenMailbox(check.owner, check.progress.quiet);
     if (mailbox == nullptr)
     {
@@ -151,9 +151,23 @@ void CheckAccount(CMailAccount& account, CCheck& check)
     account.CloseMailbox();
 }
 
+void CheckAccount(CMailAccount& account, CCheck& check)
+{
+    check.observer.AccountChecking(account.Name);
+    if (!check.progress.quiet)
+    {
+        LogCheckingFor(account.Name);
+        if (!PrepareConnection(account, check))
+            return;
+    }
+    check.connection.lastAccount = &account;
+    ReadAccount(account, check);
+}
+
 void CheckEveryAccount(const CItemList& accounts, std::uint32_t count, CCheck& check)
 {
-    for (std::uint32_t i = 0; i < count; ++i)
+    // A stopped check leaves the accounts after the one it stopped in.
+    for (std::uint32_t i = 0; i < count && !AreWaitsAbandoned(); ++i)
     {
         if (CMailAccount* account = AccountAt(accounts, i))
             CheckAccount(*account, check);

@@ -83,7 +83,10 @@ CPop3Importer::CPop3Importer(CImportPlatform& host, OwnerWindow ownerWindow, CMa
                              CServerSettings& targetServer)
     : CMailImporter(host, ownerWindow, target), server(targetServer)
 {
-    server.Port = 110;
+    // The other programs stored plain connections; an account the user set up
+    // for implicit TLS keeps its TLS port rather than take a plain one.
+    if (server.MailServerSecurity != TlsImplicit)
+        server.Port = 110;
     server.SMTPPort = 25;
 }
 
@@ -143,7 +146,8 @@ void COutlookExpressImporter::ImportAccount(const CSettingsKey& key)
     ReadImportedText(key, "POP3 User Name", account.Profile);
     ReadImportedText(key, "SMTP Display Name", server.FriendlyUserName);
     ReadPort(key, "SMTP Port", server.SMTPPort);
-    ReadPort(key, "POP3 Port", server.Port);
+    if (server.MailServerSecurity != TlsImplicit)
+        ReadPort(key, "POP3 Port", server.Port);
     char connection[257] = {};
     ReadImportedText(key, "Connectoid", connection);
     DetectDefaultConnection(*account.GetDialSettings(), connection);

@@ -5,9 +5,30 @@
 #include <cstring>
 #include <string>
 
-std::unique_ptr<CMailSocket> CMailSocket::Connect(const char* host, unsigned short port, unsigned timeoutSecs)
+std::unique_ptr<CMailSocket> CMailSocket::Connect(const char* host, unsigned short port, unsigned timeoutSecs,
+                                                  const CTlsSettings& tls)
 {
-    return std::make_unique<CMailSocket>(CSocketStream::Connect(host, port, timeoutSecs));
+    std::unique_ptr<CByteStream> stream = CSocketStream::Connect(host, port, timeoutSecs);
+    if (tls.mode == TlsImplicit)
+        stream = StartTlsStream(std::move(stream), host, tls);
+    return std::make_unique<CMailSocket>(std::move(stream));
+}
+
+void CMailSocket::StartTls(const char* host, const CTlsSettings& tls)
+{
+    if (readFailure)
+        std::rethrow_exception(readFailure);
+    readStart = readEnd = 0;
+    try
+    {
+        stream = StartTlsStream(std::move(stream), host, tls);
+    }
+    catch (const CSocketException&)
+    {
+        // The plain stream went with the handshake: nothing can be read any more.
+        readFailure = std::current_exception();
+        throw;
+    }
 }
 
 void CMailSocket::ReadLine(char* buffer, int size)
@@ -27,6 +48,16 @@ void CMailSocket::ReadLine(char* buffer, int size)
     }
     buffer[stored] = '\0';
     lineEnded = TakeLineEndOfFullPiece();
+}
+
+int CMailSocket::ReadBytes(char* buffer, int size)
+{
+    if (readStart == readEnd)
+        FillReadBuffer();
+    const int count = size < readEnd - readStart ? size : readEnd - readStart;
+    std::memcpy(buffer, readBuffer + readStart, static_cast<std::size_t>(count));
+    readStart += count;
+    return count;
 }
 
 // A piece that filled the buffer and is followed at once by its line end is

@@ -5,6 +5,7 @@
 #include "protocols/ByteStream.h"
 #include "protocols/SocketException.h"
 #include "protocols/SocketStream.h"
+#include "protocols/TlsStream.h"
 
 #include <exception>
 #include <memory>
@@ -16,9 +17,11 @@
 class CMailSocket
 {
   public:
-    // A line reader on a plain socket connected as CSocketStream::Connect
-    // does. Throws CSocketException code 0.
-    static std::unique_ptr<CMailSocket> Connect(const char* host, unsigned short port, unsigned timeoutSecs);
+    // A line reader on a socket connected as CSocketStream::Connect does;
+    // with tls in TlsImplicit mode, TLS starts at once. Throws
+    // CSocketException code 0.
+    static std::unique_ptr<CMailSocket> Connect(const char* host, unsigned short port, unsigned timeoutSecs,
+                                                const CTlsSettings& tls = CTlsSettings());
 
     explicit CMailSocket(std::unique_ptr<CByteStream> byteStream) : stream(std::move(byteStream)) {}
     CMailSocket(const CMailSocket&) = delete;
@@ -33,11 +36,18 @@ class CMailSocket
     // so far being lost. The stream is then out of step with the lines, so
     // every later call throws the same again.
     void ReadLine(char* buffer, int size);
+    // Reads between 1 and size bytes (size >= 1) as they come, line ends
+    // included: the octets of an IMAP literal. Throws as ReadLine does.
+    int ReadBytes(char* buffer, int size);
     // Whether the last ReadLine returned the end of its line; false when the
     // line goes on in the next piece.
     bool EndedLine() const { return lineEnded; }
     // Whether received bytes wait in the buffer, not yet returned by ReadLine.
     bool HasUnreadBytes() const { return readStart < readEnd; }
+    // Runs TLS under the lines from now on (StartTlsStream). Bytes still
+    // unread came in the clear, before the switch, from anyone on the way:
+    // they are dropped, never read as if the server had sent them securely.
+    void StartTls(const char* host, const CTlsSettings& tls);
     // Sends all of text; throws code 2.
     void WriteText(const char* text);
     // Sends text and CR LF; throws code 2.

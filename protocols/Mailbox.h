@@ -24,8 +24,9 @@ class CMailbox
 
     // With *start nonzero, clears it and returns the first message; otherwise
     // the next one. Fills all five outputs (what the server does not give
-    // stays empty, or takes the reader's default text, and size 0); date is a
-    // time stamp "%Y/%m/%d %H:%M:%S" or empty. The buffers hold kUidSize,
+    // stays empty, or takes the reader's default text, and size 0); author and
+    // subject are the texts people read (DecodeHeaderText), date is a time
+    // stamp "%Y/%m/%d %H:%M:%S" or empty. The buffers hold kUidSize,
     // kAuthorSize, kSubjectSize and kDateSize bytes. Nonzero while a message
     // was returned; 0 at the end of the mailbox. A mailbox that cannot be read
     // to its end throws CSocketException or CMessageException: the end of a

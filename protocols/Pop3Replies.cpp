@@ -1,8 +1,6 @@
 #include "protocols/Pop3Replies.h"
 
 #include "base/Report.h"
-#include "base/TextHelpers.h"
-#include "protocols/HeaderDate.h"
 #include "protocols/Mailbox.h"
 
 #include <cctype>
@@ -11,8 +9,6 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
-
-static_assert(kDateSize >= static_cast<int>(kTimeStampSize), "a header date must fit its buffer");
 
 namespace
 {
@@ -26,14 +22,6 @@ const char* SkipSpace(const char* text)
     while (IsSpace(*text))
         ++text;
     return text;
-}
-
-// The text after name and the white space that follows it, when line begins
-// with name in any letter case; otherwise null.
-const char* HeaderValue(const char* line, const char* name)
-{
-    const std::size_t length = std::strlen(name);
-    return strncasecmp(line, name, length) == 0 ? SkipSpace(line + length) : nullptr;
 }
 
 // The number at the start of text, as "%ld" reads it; false when there is none.
@@ -137,16 +125,6 @@ bool ParseMessageNumber(const char* text, long* number)
     return true;
 }
 
-void ReadHeaderLine(const char* line, const CMessageHeaders& headers)
-{
-    if (const char* subject = HeaderValue(line, "Subject:"))
-        CopyText(headers.subject, subject, kSubjectSize);
-    else if (const char* author = HeaderValue(line, "From:"))
-        CopyText(headers.author, author, kAuthorSize);
-    else if (const char* date = HeaderValue(line, "Date:"))
-        ConvertHeaderDate(headers.date, date);
-}
-
 CUidSearch::CUidSearch(const char* wantedUid) : uid(wantedUid)
 {
     uidIsNumber = ParseMessageNumber(wantedUid, &uidNumber);
@@ -179,8 +157,9 @@ bool CUidSearch::Result(long* number) const
     return idMatched || numberMatched;
 }
 
-CMessageTextCollector::CMessageTextCollector(std::string& text, int size)
-    : out(text), capacity(size < 0 ? 0 : static_cast<std::size_t>(size))
+CMessageTextCollector::CMessageTextCollector(std::string& text, int size, Start start, long maxLines)
+    : out(text), capacity(size < 0 ? 0 : static_cast<std::size_t>(size)), inBody(start == Start::AtBody),
+      linesLeft(maxLines)
 {
     out.clear();
 }
@@ -194,6 +173,11 @@ void CMessageTextCollector::Add(const CResponsePiece& piece)
     }
     if (truncated)
         return;
+    if (linesLeft <= 0)
+    {
+        truncated = true;
+        return;
+    }
     const std::size_t pieceLength = std::strlen(piece.text);
     // Room is kept for a line end and the terminator, also after a piece
     // that continues its line, so that a later line end always fits.
@@ -209,7 +193,10 @@ void CMessageTextCollector::Add(const CResponsePiece& piece)
     {
         out.append(piece.text, pieceLength);
         if (piece.endsLine)
+        {
             out.append("\r\n");
+            --linesLeft;
+        }
     }
     catch (const std::bad_alloc&)
     {
@@ -231,4 +218,13 @@ void CMessageTextCollector::Finish()
     catch (const std::bad_alloc&)
     {
     }
+}
+
+bool IsStlsCapability(const char* line)
+{
+    const char kStls[] = "STLS";
+    for (std::size_t i = 0; i < sizeof kStls - 1; ++i)
+        if (std::toupper(static_cast<unsigned char>(line[i])) != kStls[i])
+            return false;
+    return line[4] == '\0' || line[4] == ' ';
 }

@@ -1,11 +1,12 @@
 // The pure half of the POP3 session: the tests and numbers of status replies,
-// the header lines of a message walk, the search of a uid in a UIDL listing
-// and the collecting of a message's text. None of it touches a socket.
+// the search of a uid in a UIDL listing and the collecting of a message's
+// text. None of it touches a socket.
 #ifndef QUORBINET_PROTOCOLS_POP3REPLIES_H
 #define QUORBINET_PROTOCOLS_POP3REPLIES_H
 
 #include "protocols/ResponsePiece.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -49,19 +50,8 @@ bool ParseUidlLine(const char* line, long* number, char* id, int idSize);
 // any other text, and for a number beyond the range of long.
 bool ParseMessageNumber(const char* text, long* number);
 
-// Where the header lines of a message walk go: buffers of kAuthorSize,
-// kSubjectSize and kDateSize bytes.
-struct CMessageHeaders
-{
-    char* author;
-    char* subject;
-    char* date;
-};
-
-// "From:", "Subject:" (both copied after the white space that follows the
-// colon) and "Date:" (converted into a time stamp), names in any letter case;
-// other lines change nothing. A later line of a name replaces an earlier one.
-void ReadHeaderLine(const char* line, const CMessageHeaders& headers);
+// A line of a CAPA listing that names STLS (RFC 2595), in any case.
+bool IsStlsCapability(const char* line);
 
 // Finds the message number of a uid in the lines of a UIDL listing. A line
 // whose id equals the uid (in any letter case) matches; when none does, a line
@@ -95,10 +85,20 @@ class CUidSearch
 // Finish then puts the truncation marker after the kept text, cutting the
 // text back as far as the marker needs. The text grows with what is
 // collected, never to size at once.
+//
+// A text that is the body alone (IMAP's RFC822.TEXT) starts AtBody; a text of
+// which maxLines lines are kept is cut like a full one when more lines come.
 class CMessageTextCollector
 {
   public:
-    CMessageTextCollector(std::string& text, int size);
+    enum class Start
+    {
+        AfterHeader,
+        AtBody,
+    };
+
+    CMessageTextCollector(std::string& text, int size, Start start = Start::AfterHeader,
+                          long maxLines = LONG_MAX);
 
     void Add(const CResponsePiece& piece);
     void Finish();
@@ -106,8 +106,9 @@ class CMessageTextCollector
   private:
     std::string& out;
     std::size_t capacity;
-    bool inBody = false;
+    bool inBody;
     bool truncated = false;
+    long linesLeft;
 };
 
 // What a truncated text ends with.

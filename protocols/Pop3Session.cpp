@@ -1,5 +1,6 @@
 #include "protocols/Pop3Session.h"
 
+#include "protocols/HeaderFields.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
 
@@ -16,26 +17,6 @@ void RefuseLineBreaks(const char* user, const char* password)
     if (std::strpbrk(user, "\r\n") != nullptr || std::strpbrk(password, "\r\n") != nullptr)
         throw CMessageException(Pop3LoginError, kLineBreakInLogin);
 }
-
-// Restores a session's logTraffic when it goes out of scope.
-class CTrafficLogPause
-{
-  public:
-    explicit CTrafficLogPause(CProtocolSession& protocolSession)
-        : session(protocolSession), saved(protocolSession.logTraffic)
-    {
-        session.logTraffic = 0;
-    }
-    ~CTrafficLogPause() { session.logTraffic = saved; }
-    CTrafficLogPause(const CTrafficLogPause&) = delete;
-    CTrafficLogPause& operator=(const CTrafficLogPause&) = delete;
-
-    std::int32_t WasLogging() const { return saved; }
-
-  private:
-    CProtocolSession& session;
-    std::int32_t saved;
-};
 } // namespace
 
 CPop3Session::~CPop3Session()
@@ -53,31 +34,82 @@ void CPop3Session::Login(const char* host, unsigned short port, const char* user
 {
     RefuseLineBreaks(user, password);
     Disconnect(); // until the connect succeeds
-    Authorise(CMailSocket::Connect(host, port, timeoutSecs), user, password);
+    Authorise(CMailSocket::Connect(host, port, timeoutSecs, tls), host, user, password);
 }
 
-void CPop3Session::LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password)
+void CPop3Session::LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password,
+                           const char* host)
 {
     RefuseLineBreaks(user, password);
-    Authorise(std::move(connection), user, password);
+    Authorise(std::move(connection), host, user, password);
 }
 
 // S: +OK POP3 server ready
 // C: USER mrose             S: +OK mrose is a real hoopy frood
 // C: PASS secret            S: +OK mrose's maildrop has 2 messages (320 octets)
-void CPop3Session::Authorise(std::unique_ptr<CMailSocket> connection, const char* user, const char* password)
+void CPop3Session::Authorise(std::unique_ptr<CMailSocket> connection, const char* host, const char* user,
+                             const char* password)
 {
     Attach(std::move(connection));
     // A server that greets with -ERR will not serve us: it gets no user name
     // and no password.
     if (!ReadStatus("greeting"))
         throw CMessageException(Pop3LoginError, nullptr);
+    if (tls.mode == TlsStartTls)
+        StartTlsWithStls(host);
     SendFormatted("USER %s", user);
     if (!ReadStatus("reply to USER"))
         throw CMessageException(Pop3LoginError, nullptr);
     SendPassword(password);
     if (!ReadStatus("reply to PASS"))
         throw CMessageException(Pop3LoginError, nullptr);
+}
+
+// C: CAPA   S: +OK Capability list follows
+//           S: STLS
+//           S: .
+// C: STLS   S: +OK Begin TLS negotiation
+//   (the TLS handshake)
+// C: CAPA   S: +OK ...
+// The capabilities are asked again under TLS: those of the plain connection
+// may have been forged on the way. The second list is read to its end and
+// otherwise not needed.
+void CPop3Session::StartTlsWithStls(const char* host)
+{
+    if (!OffersStls())
+        ThrowNoTls(host, "does not offer STLS");
+    SendFormatted("STLS");
+    if (!ReadStatus("reply to STLS"))
+        ThrowNoTls(host, "refused STLS");
+    StartTls(host);
+    SendFormatted("CAPA");
+    if (!ReadStatus("reply to CAPA"))
+        return;
+    CResponsePiece piece;
+    while (ReadResponsePiece(&piece))
+    {
+    }
+}
+
+bool CPop3Session::OffersStls()
+{
+    SendFormatted("CAPA");
+    if (!ReadStatus("reply to CAPA"))
+        return false;
+    bool offered = false;
+    CResponsePiece piece;
+    while (ReadResponsePiece(&piece))
+        offered = offered || (piece.startsLine && IsStlsCapability(piece.text));
+    return offered;
+}
+
+// A server that cannot give TLS gets no user name and no password; the
+// session is left broken, so Logout sends nothing more in the clear either.
+void CPop3Session::ThrowNoTls(const char* host, const char* why)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "POP3 Login Error: server %s %s; the account requires TLS.", host, why);
+    Break(CMessageException(Pop3LoginError, text));
 }
 
 void CPop3Session::SendPassword(const char* password)
@@ -148,13 +180,11 @@ int CPop3Session::FetchNextHeader(int* start, char* uid, char* author, char* sub
         std::snprintf(refused, sizeof refused, "to give message %ld", walkNumber);
         ThrowRefusal(refused);
     }
-    const CMessageHeaders headers{author, subject, date};
+    CHeaderFieldReader fields({author, subject, date});
     CResponsePiece piece;
     while (ReadResponsePiece(&piece))
-    {
-        if (piece.startsLine)
-            ReadHeaderLine(piece.text, headers);
-    }
+        fields.Add(piece);
+    fields.Finish();
     // The check sizes the buffer for a message's text by this size, so a TOP
     // reply without one (Dovecot's is a bare "+OK") or a RETR in its place
     // must not leave it at 0.

@@ -31,8 +31,10 @@ class CPop3Session : public CMailboxSession
     // command early and let the rest pass for commands of its own, with
     // CMessageException code 1 before connecting.
     void Login(const char* host, unsigned short port, const char* user, const char* password) override;
-    // The same over a connection made elsewhere, which the session takes over.
-    void LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password);
+    // The same over a connection made elsewhere to host, which the session
+    // takes over.
+    void LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password,
+                 const char* host = "");
     void Logout() override;
     long MessageCount() override;
 
@@ -47,7 +49,11 @@ class CPop3Session : public CMailboxSession
     int DeleteMessage(const char* uid) override;
 
   private:
-    void Authorise(std::unique_ptr<CMailSocket> connection, const char* user, const char* password);
+    void Authorise(std::unique_ptr<CMailSocket> connection, const char* host, const char* user,
+                   const char* password);
+    void StartTlsWithStls(const char* host);
+    bool OffersStls();
+    [[noreturn]] void ThrowNoTls(const char* host, const char* why);
     void SendFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool ReadStatus(const char* answering);
     [[noreturn]] void BreakOnNonsense(const char* answering);

@@ -26,6 +26,20 @@ void CProtocolSession::SendCommand()
     }
 }
 
+void CProtocolSession::StartTls(const char* host)
+{
+    ThrowIfBroken();
+    try
+    {
+        socket->StartTls(host, tls);
+    }
+    catch (const CSocketException& failure)
+    {
+        Break(failure);
+    }
+    atLineStart = true;
+}
+
 bool CProtocolSession::ReadReply()
 {
     CResponsePiece piece;
@@ -41,6 +55,21 @@ bool CProtocolSession::ReadResponsePiece(CResponsePiece* piece)
     if (piece->startsLine)
         piece->text = Unstuffed(line);
     return true;
+}
+
+int CProtocolSession::ReadLiteral(char* buffer, int size)
+{
+    ThrowIfBroken();
+    if (ReportIf(socket == nullptr))
+        throw CSocketException(SocketReadError, nullptr);
+    try
+    {
+        return socket->ReadBytes(buffer, size);
+    }
+    catch (const CSocketException& failure)
+    {
+        Break(failure);
+    }
 }
 
 void CProtocolSession::ThrowIfBroken() const

@@ -43,11 +43,19 @@ class CProtocolSession
     // its stuffing dot taken off; false at the line of one dot that ends it.
     bool ReadResponsePiece(CResponsePiece* piece);
 
+    // Reads between 1 and size bytes of the literal that the reply just read
+    // announced (IMAP4); the line that goes on after it is read as a reply of
+    // its own. The bytes are not logged.
+    int ReadLiteral(char* buffer, int size);
+
     bool IsConnected() const { return socket != nullptr; }
     bool IsBroken() const { return brokenBy != nullptr; }
 
     // A session clears it around a command that carries a password.
     std::int32_t logTraffic = 0;
+    // How the connections the session makes are secured. With TLS chosen,
+    // TLS is required: a server that cannot give it fails the login.
+    CTlsSettings tls;
     // The command being sent and, after a read, the reply just received.
     char line[516] = {};
     // Null while not connected.
@@ -63,6 +71,10 @@ class CProtocolSession
         brokenBy = std::make_exception_ptr(failure);
         throw failure;
     }
+    // Switches the connection to TLS after the server's positive reply to
+    // STARTTLS (or STLS); bytes that came after that reply are dropped. A
+    // failed handshake breaks the session.
+    void StartTls(const char* host);
     // Closes the connection without a word to the server.
     void Disconnect() { socket.reset(); }
 
@@ -75,6 +87,27 @@ class CProtocolSession
     std::exception_ptr brokenBy;
     // Whether the next read starts a line: the last one ended its line.
     bool atLineStart = true;
+};
+
+// Stops the traffic log of a session while it lives, around a command that
+// carries a password, and restores it.
+class CTrafficLogPause
+{
+  public:
+    explicit CTrafficLogPause(CProtocolSession& protocolSession)
+        : session(protocolSession), saved(protocolSession.logTraffic)
+    {
+        session.logTraffic = 0;
+    }
+    ~CTrafficLogPause() { session.logTraffic = saved; }
+    CTrafficLogPause(const CTrafficLogPause&) = delete;
+    CTrafficLogPause& operator=(const CTrafficLogPause&) = delete;
+
+    std::int32_t WasLogging() const { return saved; }
+
+  private:
+    CProtocolSession& session;
+    std::int32_t saved;
 };
 
 #endif

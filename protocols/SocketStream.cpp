@@ -1,5 +1,7 @@
 #include "protocols/SocketStream.h"
 
+#include "base/NetworkWait.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -34,27 +36,71 @@ int MillisecondsUntil(Clock::time_point deadline)
     return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
 }
 
-Outcome OutcomeOfWait(Readiness readiness)
+// Between slices of this length a wait runs the installed hook's work.
+constexpr int kWaitSliceMs = 50;
+
+// The earlier of the wait's own end and the network deadline.
+Clock::time_point EndOfWait(Clock::time_point deadline)
 {
-    return readiness == Readiness::TimedOut ? Outcome::TimedOut : Outcome::Failed;
+    const CNetworkDeadlineState& network = CurrentNetworkDeadline();
+    return network.active ? std::min(deadline, network.at) : deadline;
+}
+
+// Done while the wait may go on; otherwise why it must end.
+Outcome ReasonToStop(Clock::time_point deadline)
+{
+    if (AreWaitsAbandoned())
+        return Outcome::Abandoned;
+    const CNetworkDeadlineState& network = CurrentNetworkDeadline();
+    const Clock::time_point now = Clock::now();
+    if (network.active && now >= network.at)
+        return Outcome::Overdue;
+    return now >= deadline ? Outcome::TimedOut : Outcome::Done;
+}
+
+// The wait slept in slices while a hook is installed, its work run between
+// them. Done when the socket is ready.
+Outcome WaitReadyWithin(Handle handle, Direction direction, Clock::time_point deadline)
+{
+    for (;;)
+    {
+        const Outcome stop = ReasonToStop(deadline);
+        if (stop != Outcome::Done)
+            return stop;
+        CWaitHook* hook = InstalledWaitHook();
+        const int left = MillisecondsUntil(EndOfWait(deadline));
+        const Readiness readiness =
+            SocketSystem::WaitReady(handle, direction, hook != nullptr ? std::min(left, kWaitSliceMs) : left);
+        if (readiness == Readiness::Ready)
+            return Outcome::Done;
+        if (readiness == Readiness::Failed)
+            return Outcome::Failed;
+        if (hook != nullptr)
+            hook->RunPendingWork();
+    }
 }
 
 // Repeats a non-blocking operation until it is done or fails, waiting for the
-// socket between tries; all the waits together last at most seconds.
+// socket between tries; all the waits together last at most seconds. A
+// stream that never makes the operation wait still ends at the network
+// deadline or when the hook abandons it.
 template <typename Operation>
 Outcome TransferWithin(Handle handle, Direction direction, unsigned seconds, Operation operation)
 {
     const Clock::time_point deadline = DeadlineAfter(seconds);
     for (;;)
     {
+        const Outcome stop = ReasonToStop(deadline);
+        if (stop != Outcome::Done)
+            return stop;
         const Status status = operation();
         if (status == Status::Done)
             return Outcome::Done;
         if (status == Status::Failed)
             return Outcome::Failed;
-        const Readiness readiness = SocketSystem::WaitReady(handle, direction, MillisecondsUntil(deadline));
-        if (readiness != Readiness::Ready)
-            return OutcomeOfWait(readiness);
+        const Outcome waited = WaitReadyWithin(handle, direction, deadline);
+        if (waited != Outcome::Done)
+            return waited;
     }
 }
 
@@ -63,10 +109,9 @@ Outcome ConnectWithin(Handle handle, std::uint32_t address, unsigned short port,
     const Status status = SocketSystem::StartConnect(handle, address, port);
     if (status != Status::Pending)
         return status == Status::Done ? Outcome::Done : Outcome::Failed;
-    const Readiness readiness =
-        SocketSystem::WaitReady(handle, Direction::Connect, MillisecondsUntil(DeadlineAfter(seconds)));
-    if (readiness != Readiness::Ready)
-        return OutcomeOfWait(readiness);
+    const Outcome waited = WaitReadyWithin(handle, Direction::Connect, DeadlineAfter(seconds));
+    if (waited != Outcome::Done)
+        return waited;
     return SocketSystem::ConnectSucceeded(handle) ? Outcome::Done : Outcome::Failed;
 }
 
@@ -107,9 +152,25 @@ Outcome LookUpWithin(const SocketSystem::NameLookUp& lookUp, const char* host, u
     {
         return Outcome::Failed;
     }
+    const Clock::time_point deadline = DeadlineAfter(seconds);
     std::unique_lock<std::mutex> lock(result->mutex);
-    if (!result->finished.wait_for(lock, std::chrono::seconds(seconds), [&] { return result->done; }))
-        return Outcome::TimedOut;
+    while (!result->done)
+    {
+        const Outcome stop = ReasonToStop(deadline);
+        if (stop != Outcome::Done)
+            return stop;
+        CWaitHook* hook = InstalledWaitHook();
+        const int left = MillisecondsUntil(EndOfWait(deadline));
+        const int slice = hook != nullptr ? std::min(left, kWaitSliceMs) : left;
+        if (result->finished.wait_for(lock, std::chrono::milliseconds(slice), [&] { return result->done; }))
+            break;
+        if (hook != nullptr)
+        {
+            lock.unlock();
+            hook->RunPendingWork();
+            lock.lock();
+        }
+    }
     *address = result->address;
     return result->found ? Outcome::Done : Outcome::Failed;
 }
@@ -130,8 +191,30 @@ const char* PluralEnding(unsigned count)
     throw CSocketException(code, text);
 }
 
+bool IsStop(Outcome outcome)
+{
+    return outcome == Outcome::Abandoned || outcome == Outcome::Overdue;
+}
+
+// A wait that the hook abandoned or the network deadline ended: failure, the
+// text of what failed, and why.
+[[noreturn]] void ThrowStopped(std::int32_t code, const char* failure, Outcome outcome)
+{
+    if (outcome == Outcome::Abandoned)
+        ThrowSocketError(code, "%s The check was stopped.", failure);
+    const unsigned seconds = CurrentNetworkDeadline().seconds;
+    ThrowSocketError(code, "%s The server kept the check of the account beyond %u second%s.", failure,
+                     seconds, PluralEnding(seconds));
+}
+
 [[noreturn]] void ThrowConnectFailed(const char* host, Outcome outcome, unsigned seconds)
 {
+    if (IsStop(outcome))
+    {
+        char failure[300];
+        std::snprintf(failure, sizeof failure, "Call to connect failed: Server %s.", host);
+        ThrowStopped(SocketConnectError, failure, outcome);
+    }
     if (outcome == Outcome::TimedOut)
         ThrowSocketError(SocketConnectError,
                          "Call to connect failed: Server %s. No answer from the server within %u second%s.",
@@ -146,6 +229,8 @@ std::uint32_t ResolveHost(const char* host, unsigned timeoutSecs, const SocketSy
     const Outcome outcome = LookUpWithin(lookUp, host, timeoutSecs, &address);
     if (outcome == Outcome::Done || SocketSystem::ParseDotted(host, &address))
         return address;
+    if (IsStop(outcome))
+        ThrowConnectFailed(host, outcome, timeoutSecs);
     if (outcome == Outcome::TimedOut)
         ThrowSocketError(SocketConnectError,
                          "Unable to connect to server %s. No answer from the name server within %u second%s.",
@@ -179,6 +264,8 @@ int CSocketStream::Receive(char* buffer, int size)
     const Outcome outcome =
         TransferWithin(handle, Direction::Read, timeoutSecs,
                        [&] { return SocketSystem::Receive(handle, buffer, size, &received); });
+    if (IsStop(outcome))
+        ThrowStopped(SocketReadError, "Socket Read Error.", outcome);
     if (outcome == Outcome::TimedOut)
         ThrowSocketError(SocketReadError, "Socket Read Error: no answer from the server within %u second%s.",
                          timeoutSecs, PluralEnding(timeoutSecs));
@@ -196,6 +283,8 @@ void CSocketStream::Send(const char* bytes, std::size_t length)
         const Outcome outcome =
             TransferWithin(handle, Direction::Write, timeoutSecs,
                            [&] { return SocketSystem::Send(handle, bytes, chunk, &sent); });
+        if (IsStop(outcome))
+            ThrowStopped(SocketWriteError, "Socket Write Error.", outcome);
         if (outcome == Outcome::TimedOut)
             ThrowSocketError(SocketWriteError,
                              "Socket Write Error: the server took no data within %u second%s.", timeoutSecs,

@@ -29,6 +29,10 @@ enum class Outcome
     Done,
     TimedOut,
     Failed,
+    // The installed wait hook asked for every wait to end.
+    Abandoned,
+    // The network deadline passed.
+    Overdue,
 };
 
 enum class Readiness

@@ -50,6 +50,7 @@ void LoadGlobalSettings(const CSettingsKey& key)
     ReadDword(key, "LogOnlyErrors", g_settings.LogOnlyErrors);
     ReadDword(key, "UseVintrel", g_settings.UseVintrel);
     ReadSocketTimeout(key);
+    ReadString(key, "ExtraCaFile", g_settings.ExtraCaFile, sizeof g_settings.ExtraCaFile);
     if (schema < kFirstMoviePlayerSchema)
         g_settings.UseVintrel = 0;
     else
@@ -75,4 +76,5 @@ void SaveGlobalSettings(CSettingsKey& key)
     WriteDword(key, "LogOnlyErrors", g_settings.LogOnlyErrors);
     WriteDword(key, "UseVintrel", g_settings.UseVintrel);
     WriteDword(key, "SocketTimeoutSecs", g_settings.SocketTimeoutSecs);
+    WriteString(key, "ExtraCaFile", g_settings.ExtraCaFile);
 }

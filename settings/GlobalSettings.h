@@ -21,6 +21,9 @@ struct CGlobalSettings : CLogOptions
     std::uint32_t DisableExitAndSuspend = 0;
     // Bounds the connect and every read and write of a mail server connection.
     std::uint32_t SocketTimeoutSecs = 60;
+    // A file of PEM certificates of authorities trusted besides the system's
+    // (a company's own, say); empty for none.
+    char ExtraCaFile[260] = {};
 };
 
 extern CGlobalSettings g_settings;

@@ -6,11 +6,12 @@ BUILD_ROOT=${QUORBINET_BUILD:-$ROOT/build}
 JOBS=${QUORBINET_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian 12 packages: the cross and native toolchains, GoogleTest's sources,
-# Wine (32-bit, with the TLS library SChannel needs), a headless X server, the
-# tests' mail server and NSIS for the installer.
-PACKAGES=(cmake make g++ python3 g++-mingw-w64-i686 googletest
+# the native build's TLS library, Wine (32-bit, with the TLS library SChannel
+# needs), a headless X server, the tests' mail server and the tool that makes
+# its certificates, and NSIS for the installer.
+PACKAGES=(cmake make g++ python3 g++-mingw-w64-i686 googletest libssl-dev
           wine wine32:i386 wine64 libgnutls30:i386 xvfb xauth
-          dovecot-core dovecot-pop3d dovecot-imapd nsis)
+          dovecot-core dovecot-pop3d dovecot-imapd openssl nsis)
 
 say() { printf '%s\n' "$*" >&2; }
 die() { say "error: $*"; exit 1; }

@@ -34,6 +34,8 @@ inline void ServerFields(CFieldWriter& out, const CServerSettings& server)
     out.Text("FriendlyUserName", server.FriendlyUserName);
     out.Number("Port", server.Port);
     out.Number("SMTPPort", server.SMTPPort);
+    out.Number("MailServerSecurity", server.MailServerSecurity);
+    out.Text("MailServerCertificate", server.MailServerCertificate);
 }
 
 // Fills a field to its full width with bytes 1 to 255 in turn, starting at a
@@ -53,6 +55,8 @@ inline void FillServer(CServerSettings& server, unsigned& start, int port)
     FillText(server.FriendlyUserName, start);
     server.Port = port;
     server.SMTPPort = 587;
+    server.MailServerSecurity = TlsStartTls;
+    FillText(server.MailServerCertificate, start);
 }
 
 } // namespace account_fields_detail

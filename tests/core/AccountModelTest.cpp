@@ -83,8 +83,8 @@ CAccountFields CommonDefaults(std::int32_t kind, std::uint32_t stayLoggedOn)
 CAccountFields ServerDefaults(const char* port)
 {
     return {
-        {"MailSendServer", ""}, {"EMailAddress", ""}, {"FriendlyUserName", ""},
-        {"Port", port},         {"SMTPPort", "25"},
+        {"MailSendServer", ""}, {"EMailAddress", ""},        {"FriendlyUserName", ""},      {"Port", port},
+        {"SMTPPort", "25"},     {"MailServerSecurity", "0"}, {"MailServerCertificate", ""},
     };
 }
 
@@ -206,6 +206,14 @@ TEST(SetUpNewTest, NamesTheAccountAfterItsVendor)
         account.SetUpNew(nullptr);
         EXPECT_STREQ(account.Name, c.name) << c.vendor;
     }
+}
+
+TEST(SetUpNewTest, ANewPop3AccountUsesImplicitTlsOnPort995)
+{
+    CPop3Account account;
+    account.SetUpNew(nullptr);
+    EXPECT_EQ(account.MailServerSecurity, TlsImplicit);
+    EXPECT_EQ(account.Port, 995);
 }
 
 TEST(FindAccountTest, FindsTheFirstAccountOfExactlyThatName)

@@ -233,7 +233,9 @@ TEST_F(AccountStoreTest, EachKindStoresTheCommonValuesAndOnlyItsOwn)
                                 {"SMTPPort", StoredNumber},
                                 {"MailSendServer", StoredText},
                                 {"FriendlyUserName", StoredText},
-                                {"EMailAddress", StoredText}};
+                                {"EMailAddress", StoredText},
+                                {"MailServerSecurity", StoredNumber},
+                                {"MailServerCertificate", StoredText}};
     const CValueTypes mapi = {
         {"ClickMSNConnect", StoredNumber}, {"ForceMAPIDownload", StoredNumber}, {"MapiDLL", StoredText}};
     CAccounts saved;
@@ -776,6 +778,32 @@ TEST_F(AccountStoreTest, AMailSystemTypeAboveThreeLoadsAsZero)
         CImapAccount account;
         account.Load(*Key(Subkey(0)));
         EXPECT_EQ(account.MailSystemType, c.loaded) << c.stored;
+    }
+}
+
+// An account stored before the security values keeps its plain connection
+// and its port, even when the user's new accounts start on TLS; a damaged
+// value never means plain text.
+TEST_F(AccountStoreTest, TheMailServerSecurityLoadsSafely)
+{
+    const struct
+    {
+        bool stored;
+        std::uint32_t security;
+        std::int32_t loaded;
+    } cases[] = {{false, 0, TlsNone},    {true, 0, TlsNone},     {true, 1, TlsImplicit},
+                 {true, 2, TlsStartTls}, {true, 3, TlsImplicit}, {true, 0xFFFFFFFF, TlsImplicit}};
+    for (const auto& c : cases)
+    {
+        Key(Subkey(0))->DeleteValue("MailServerSecurity");
+        SetNumber(Subkey(0), "MailSystemType", MailSystemPop3);
+        if (c.stored)
+            SetNumber(Subkey(0), "MailServerSecurity", c.security);
+        CPop3Account account;
+        account.UseTlsDefaults();
+        account.Load(*Key(Subkey(0)));
+        EXPECT_EQ(account.MailServerSecurity, c.loaded) << c.security;
+        EXPECT_EQ(account.Port, 110) << c.security;
     }
 }
 

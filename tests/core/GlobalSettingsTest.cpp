@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -151,6 +152,7 @@ TEST_F(GlobalSettingsTest, EveryWrittenValueIsReadBack)
     g_settings.VintrelerAction = 0;
     g_settings.VintrelerSpeed = 0.75;
     g_settings.SocketTimeoutSecs = 15;
+    std::strcpy(g_settings.ExtraCaFile, "C:\\certs\\company-ca.pem");
     const CGlobalSettings saved = g_settings;
     SaveGlobalSettings(*key);
 
@@ -165,6 +167,7 @@ TEST_F(GlobalSettingsTest, EveryWrittenValueIsReadBack)
     EXPECT_EQ(g_settings.VintrelerAction, saved.VintrelerAction);
     EXPECT_EQ(g_settings.VintrelerSpeed, saved.VintrelerSpeed);
     EXPECT_EQ(g_settings.SocketTimeoutSecs, saved.SocketTimeoutSecs);
+    EXPECT_STREQ(g_settings.ExtraCaFile, saved.ExtraCaFile);
 }
 
 TEST_F(GlobalSettingsTest, AdministratorValuesAreReadButNeverWritten)

@@ -809,6 +809,26 @@ TEST_F(SetUpNewImportTest, AnInstalledProgramIsOfferedAndImportedOnOk)
     }
 }
 
+// The programs imported from knew only plain POP3: their ports would turn
+// the new account's TLS connection into one on a plain port.
+TEST_F(SetUpNewImportTest, ANewPop3AccountKeepsItsTlsPortThroughTheImport)
+{
+    constexpr char kAccount[] = "Software\\Microsoft\\Internet Account Manager\\Accounts\\1";
+    platform.CreateKey(LocalMachineRoot, "SOFTWARE\\Microsoft\\Outlook Express");
+    platform.SetText(CurrentUserRoot, "Software\\Microsoft\\Internet Account Manager", "Default Mail Account",
+                     "1");
+    platform.SetText(CurrentUserRoot, kAccount, "POP3 Server", "pop.example.org");
+    platform.SetDword(CurrentUserRoot, kAccount, "POP3 Port", 110);
+    platform.SetDword(CurrentUserRoot, kAccount, "SMTP Port", 587);
+    CPop3Account account;
+    account.MailVendor = 2;
+    account.SetUpNew(nullptr);
+    EXPECT_STREQ(account.MailServer, "pop.example.org");
+    EXPECT_EQ(account.MailServerSecurity, TlsImplicit);
+    EXPECT_EQ(account.Port, 995);
+    EXPECT_EQ(account.SMTPPort, 587);
+}
+
 TEST_F(SetUpNewImportTest, ABareAccountTypeIsNeverOffered)
 {
     platform.CreateKey(LocalMachineRoot, "SOFTWARE\\Microsoft");

@@ -60,6 +60,25 @@ TEST_F(Pop3AccountTest, CommandsReuseTheHeldSession)
     EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{});
 }
 
+// The account's security reaches its session: with STLS required and not
+// offered, the login fails with a clear line, in the clear only CAPA went out.
+TEST_F(Pop3AccountTest, RequiredStlsThatIsNotOfferedFailsTheAccount)
+{
+    // clang-format off
+    const CDialogue dialogue({"S: +OK POP3 server ready",
+                              "C: CAPA", "S: +OK", "S: USER", "S: ."});
+    // clang-format on
+    CScriptedServer server(dialogue.serverChunks, Ending::Record);
+    UseServer(server);
+    account.MailServerSecurity = TlsStartTls;
+
+    EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
+    EXPECT_EQ(server.Received(), "CAPA\r\n");
+    EXPECT_EQ(LogLinesNewestFirst(),
+              std::vector<std::string>{
+                  "POP3 Login Error: server 127.0.0.1 does not offer STLS; the account requires TLS."});
+}
+
 // A held session that an exchange broke is dropped, without a word to its
 // server, and the next command logs in afresh.
 TEST_F(Pop3AccountTest, BrokenSessionIsNotHandedOutAgain)

@@ -1,7 +1,5 @@
 #include "protocols/Pop3Replies.h"
 
-#include "protocols/HeaderDate.h"
-#include "protocols/Mailbox.h"
 #include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,60 +149,6 @@ TEST(ResponsePieceTest, UnstuffingTakesTheDoubledDotOff)
     EXPECT_STREQ(Unstuffed("x.."), "x..");
     EXPECT_STREQ(Unstuffed(""), "");
 }
-
-struct HeaderCase
-{
-    const char* name;
-    std::vector<std::string> lines;
-    std::string author;
-    std::string subject;
-    std::string dateValue; // converted for the expected stamp; "" for none
-};
-
-class HeaderLineTest : public testing::TestWithParam<HeaderCase>
-{
-};
-
-TEST_P(HeaderLineTest, FillsAuthorSubjectAndDate)
-{
-    char author[kAuthorSize] = "", subject[kSubjectSize] = "", date[kDateSize] = "";
-    for (const std::string& text : GetParam().lines)
-        ReadHeaderLine(Exact(text).data(), {author, subject, date});
-    EXPECT_EQ(author, GetParam().author);
-    EXPECT_EQ(subject, GetParam().subject);
-    char stamp[kTimeStampSize] = "";
-    if (!GetParam().dateValue.empty())
-        ConvertHeaderDate(stamp, GetParam().dateValue.c_str());
-    EXPECT_STREQ(date, stamp);
-}
-
-const std::string kLongSubject(600, 's');
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HeaderLineTest,
-    testing::Values(
-        HeaderCase{"AllThree",
-                   {"From: Ann <ann@example.org>", "Subject: Hello", "Date: Tue, 1 Jul 2003 10:52:37 +0200"},
-                   "Ann <ann@example.org>",
-                   "Hello",
-                   "Tue, 1 Jul 2003 10:52:37 +0200"},
-        HeaderCase{"NamesInAnyCase",
-                   {"FROM: a", "subject: b", "dAtE: 2 Jan 2004 00:00:00 GMT"},
-                   "a",
-                   "b",
-                   "2 Jan 2004 00:00:00 GMT"},
-        HeaderCase{
-            "WhiteSpaceAfterTheColonIsSkipped", {"Subject: \t  spaced  ", "From:x"}, "x", "spaced  ", ""},
-        HeaderCase{"LaterLineReplaces", {"Subject: one", "Subject: two"}, "", "two", ""},
-        HeaderCase{"EmptyValue", {"Subject:", "From:   "}, "", "", ""},
-        HeaderCase{
-            "OtherNamesChangeNothing",
-            {"Subjects: no", "X-Subject: no", " Subject: no", "From no", "Resent-From: no", "Dated: no"},
-            "",
-            "",
-            ""},
-        HeaderCase{"LongValueIsCut", {"Subject: " + kLongSubject}, "", kLongSubject.substr(0, 511), ""}),
-    CaseName());
 
 struct UidSearchCase
 {

@@ -2,6 +2,9 @@
 // assume of a server, a real one does.
 #include "protocols/Pop3Session.h"
 
+#include "accounts/Pop3Account.h"
+#include "check/CheckRun.h"
+#include "check/MessageList.h"
 #include "protocols/HeaderDate.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,11 @@ const char kDate[] = "Tue, 1 Jul 2003 10:52:37 +0200";
 const std::string kFirst = std::string("From: Ann <ann@example.org>\r\nSubject: first\r\nDate: ") + kDate +
                            "\r\n\r\nThe first body.\r\n.A line that starts with a dot.\r\n";
 const char kSecond[] = "Subject: second\r\n\r\nThe second body.\r\n";
+// Encoded words folded over several lines, as mailers send names and subjects
+// beyond ASCII.
+const char kEncoded[] = "From: =?UTF-8?Q?J=C3=BCrgen_M=C3=BCller?=\r\n <juergen@example.org>\r\n"
+                        "Subject: =?UTF-8?Q?Rechnung_f=C3=BCr?=\r\n\t=?UTF-8?B?IE3DpHJ6?=\r\n"
+                        "\r\nThe bill.\r\n";
 
 struct Header
 {
@@ -123,6 +132,25 @@ TEST_F(Pop3ServerTest, WalksUidAuthorSubjectDateAndSize)
     ASSERT_EQ(later.size(), 2u);
     EXPECT_EQ(later[0].uid, headers[0].uid);
     EXPECT_EQ(later[1].uid, headers[1].uid);
+}
+
+TEST_F(Pop3ServerTest, EncodedFoldedHeadersReachTheRecordsDecoded)
+{
+    CTestMailbox mailbox = server.CreateMailbox("pop3-encoded", "encoded words");
+    mailbox.Put(kEncoded);
+    CPop3Session session(g_activityLog, 10);
+    Login(session, mailbox);
+    CPop3Account account;
+    std::strcpy(account.Name, "Dovecot");
+    CMessageList messages;
+    CCheckProgress check;
+    bool completed = false;
+    ReadMailbox(session, account, messages, check, completed);
+    EXPECT_TRUE(completed);
+    ASSERT_EQ(messages.GetCount(), 1u);
+    const CMessageInfo& record = *MessageAt(messages, 0);
+    EXPECT_STREQ(record.author, "J\xFCrgen M\xFCller <juergen@example.org>");
+    EXPECT_STREQ(record.subject, "Rechnung f\xFCr M\xE4rz");
 }
 
 TEST_F(Pop3ServerTest, FetchTextTakesTheBodyAndTruncatesIt)

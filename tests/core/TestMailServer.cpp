@@ -225,7 +225,7 @@ CTestMailServer CTestMailServer::FromEnvironment()
 
 CTestMailServer::CTestMailServer(const std::string& infoFile)
 {
-    std::string pop3, imap;
+    std::string pop3, imap, pop3s, imaps;
     std::ifstream in(HostPath(infoFile));
     if (!in)
         Fail("cannot read the mail server's description " + infoFile);
@@ -241,6 +241,12 @@ CTestMailServer::CTestMailServer(const std::string& infoFile)
             pop3 = value;
         else if (key == "IMAP_PORT")
             imap = value;
+        else if (key == "POP3S_PORT")
+            pop3s = value;
+        else if (key == "IMAPS_PORT")
+            imaps = value;
+        else if (key == "CERTIFICATES")
+            certificates = value;
         else if (key == "MAIL_ROOT")
             mailRoot = value;
         else if (key == "USERS_ROOT")
@@ -256,6 +262,13 @@ CTestMailServer::CTestMailServer(const std::string& infoFile)
         Fail("incomplete mail server description " + infoFile);
     pop3Port = ParsePort(pop3, infoFile);
     imapPort = ParsePort(imap, infoFile);
+    pop3sPort = ParsePort(pop3s, infoFile);
+    imapsPort = ParsePort(imaps, infoFile);
+}
+
+std::string CTestMailServer::CertificateFile(const std::string& name) const
+{
+    return HostPath(certificates + "/" + name).string();
 }
 
 CTestMailbox CTestMailServer::CreateMailbox(const std::string& name, const std::string& password) const

@@ -70,6 +70,13 @@ class CTestMailServer
     const std::string& Host() const { return host; }
     unsigned short Pop3Port() const { return pop3Port; }
     unsigned short ImapPort() const { return imapPort; }
+    // The implicit TLS ports; every local address from 127.0.0.1 to 127.0.0.5
+    // serves them with a certificate of its own (tests/servers/dovecot/instance).
+    unsigned short Pop3sPort() const { return pop3sPort; }
+    unsigned short ImapsPort() const { return imapsPort; }
+    // The path of a file of the test certificates ("ca.pem", "valid.pem", ...)
+    // as this process opens it.
+    std::string CertificateFile(const std::string& name) const;
     // Ready-made users, shared by every test: for logging in, never for mail.
     const std::vector<CTestMailUser>& Users() const { return users; }
 
@@ -84,6 +91,9 @@ class CTestMailServer
     std::string host;
     unsigned short pop3Port = 0;
     unsigned short imapPort = 0;
+    unsigned short pop3sPort = 0;
+    unsigned short imapsPort = 0;
+    std::string certificates;
     std::string mailRoot;
     std::string usersRoot;
     std::vector<CTestMailUser> users;

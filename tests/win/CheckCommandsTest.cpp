@@ -151,6 +151,30 @@ TEST_F(CheckCommandsTest, CheckNowDoesNothingWhileSuspendedOrWithoutTheIcon)
     EXPECT_EQ(g_dispatch.firstCheck, TRUE);
 }
 
+// Commands reach the main window inside a check, whose waits run the
+// messages: none of them starts a second check, nor one after Exit.
+TEST_F(CheckCommandsTest, NoCheckStartsInsideARunningCheckOrAfterExit)
+{
+    AddIcon({});
+    for (BOOL* flag : {&g_dispatch.checking, &g_dispatch.exitAfterCheck})
+    {
+        *flag = TRUE;
+        CheckNow(nullptr);
+        CheckMenuAccount(nullptr, 0);
+        *flag = FALSE;
+    }
+    EXPECT_EQ(CheckedAccounts(), Names{});
+    EXPECT_EQ(g_dispatch.firstCheck, TRUE);
+}
+
+TEST_F(CheckCommandsTest, CheckWithoutAccountsSaysSo)
+{
+    AddIcon({});
+    DeleteAccounts(g_accounts);
+    CheckNow(nullptr);
+    EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{"No accounts are set up."});
+}
+
 struct CMenuCase
 {
     const char* name;

@@ -6,13 +6,16 @@
 #include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "protocols/HeaderDate.h"
+#include "protocols/SocketStream.h"
 #include "schedule/Schedule.h"
 #include "settings/GlobalSettings.h"
 #include "settings/RegistryStore.h"
+#include "tests/core/ScriptedServer.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,9 +146,10 @@ class CheckProgramTest : public testing::Test
         EXPECT_EQ(code, 0u);
     }
 
-    // The log lines written since the last call. The copy opens its log on
-    // "viewlog" only after it has carried out the command handed to it
-    // before, so the window's text then holds all that the command wrote.
+    // The log lines written since the last call. The copy answers during a
+    // check, so its log may open before the command handed to it is done:
+    // the window's text holds all that the command wrote once it has stayed
+    // the same for a while.
     Lines LinesAfter(const char* word)
     {
         CloseLog();
@@ -153,10 +157,24 @@ class CheckProgramTest : public testing::Test
         Forward("viewlog");
         HWND log = running->WaitForWindow("#32770", kLogTitle);
         EXPECT_NE(log, nullptr);
-        const Lines all = LogLinesOldestFirst(WindowText(GetDlgItem(log, kLogText)));
+        const Lines all = LogLinesOldestFirst(SettledText(GetDlgItem(log, kLogText)));
         const Lines added(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())), all.end());
         seen = all.size();
         return added;
+    }
+
+    static std::string SettledText(HWND control)
+    {
+        constexpr int kSettledPolls = 15;
+        std::string text = WindowText(control);
+        for (int same = 0, polls = 0; same < kSettledPolls && polls < 300; ++polls)
+        {
+            Sleep(100);
+            const std::string now = WindowText(control);
+            same = now == text ? same + 1 : 0;
+            text = now;
+        }
+        return text;
     }
 
     void CloseLog()
@@ -267,6 +285,38 @@ TEST_F(CheckProgramTest, CheckOnStartupIsLoggedWhenItSucceeds)
     const Lines lines = LinesAfter("viewlog");
     EXPECT_EQ(lines, (Lines{"Quorbinet started.", "Checking for mail on Home", "New mail count now 1.",
                             "Check completed. Total New mail count now 1.", "Check on startup."}));
+}
+
+// A server that greets and then says nothing keeps the check waiting for the
+// reply to USER: the program answers all along, and Exit ends the check at
+// its wait, the accounts being saved on the way out.
+TEST_F(CheckProgramTest, ServerThatStallsLeavesTheProgramAnsweringAndExitEndsTheCheck)
+{
+    ASSERT_EQ(StartWinSock(g_activityLog), 1);
+    {
+        CScriptedServer stalled({"+OK ready\r\n"}, CScriptedServer::Ending::Stall);
+        Start({{"Stalled", "127.0.0.1", stalled.Port(), "ann", "secret", "", 0}});
+        const std::string accountsKey = profile.SettingsKey() + "\\Accounts";
+        ASSERT_EQ(SHDeleteKeyA(HKEY_CURRENT_USER, accountsKey.c_str()), ERROR_SUCCESS);
+
+        Forward("checknow");
+        Sleep(1000);
+        DWORD_PTR result = 0;
+        EXPECT_NE(SendMessageTimeoutA(mainWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result), 0u);
+        Forward("viewlog");
+        EXPECT_NE(running->WaitForWindow("#32770", kLogTitle, 2000), nullptr);
+
+        const DWORD exitStart = GetTickCount();
+        EXPECT_TRUE(ExitProgram(*running, mainWindow));
+        EXPECT_LT(GetTickCount() - exitStart, 5000u);
+        mainWindow = nullptr;
+    }
+    StopWinSock();
+    auto accounts = OpenRegistryKey(HKEY_CURRENT_USER, (profile.SettingsKey() + "\\Accounts").c_str(), false);
+    ASSERT_NE(accounts, nullptr);
+    std::uint32_t count = 0;
+    EXPECT_TRUE(ReadDword(*accounts, "Count", count));
+    EXPECT_EQ(count, 1u);
 }
 
 } // namespace

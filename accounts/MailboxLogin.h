@@ -1,0 +1,15 @@
+// The login that the POP3 and IMAP accounts share.
+#ifndef QUORBINET_ACCOUNTS_MAILBOXLOGIN_H
+#define QUORBINET_ACCOUNTS_MAILBOXLOGIN_H
+
+#include <cstdint>
+
+class CMailboxSession;
+
+// Logs session in, its traffic logged at the Troubleshooting level. When the
+// login throws, the exception's text goes to the activity log as an error,
+// the session is logged out (a failure there ignored) and false returned.
+bool LogInToMailbox(CMailboxSession& session, const char* host, std::int32_t port, const char* user,
+                    const char* password);
+
+#endif

@@ -1,0 +1,558 @@
+#include "protocols/ImapSession.h"
+
+#include "base/TextHelpers.h"
+#include "protocols/HeaderFields.h"
+#include "protocols/MessageException.h"
+#include "protocols/Pop3Replies.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+// What the untagged lines of a response and the literals they announce go to.
+// A response's first line starts with "* "; after a literal, the rest of its
+// line follows as a line of its own, continued. The pieces of a literal are
+// those of the lines it holds.
+class CUntaggedHandler
+{
+  public:
+    virtual ~CUntaggedHandler() = default;
+    virtual void Line(const std::string& line, bool continued) {}
+    virtual void LiteralPiece(const CResponsePiece& piece) {}
+};
+
+namespace
+{
+const char kLineBreakInLogin[] = "IMap4 Login Error: the user name or password contains a line break.";
+const char kLoginTooLong[] = "IMap4 Login Error: the user name or password is too long.";
+constexpr std::size_t kLongestLine = 65536;
+
+void RefuseLineBreaks(const char* user, const char* password)
+{
+    if (std::strpbrk(user, "\r\n") != nullptr || std::strpbrk(password, "\r\n") != nullptr)
+        throw CMessageException(Imap4LoginError, kLineBreakInLogin);
+}
+
+// The FETCH responses for one message, picked out by its sequence number, or
+// by its UID where a response names one.
+class CFetchOf : public CUntaggedHandler
+{
+  public:
+    CFetchOf(long wantedNumber, long wantedUid) : number(wantedNumber), uid(wantedUid) {}
+
+    void Line(const std::string& line, bool continued) override
+    {
+        if (!continued)
+            ours = IsOurs(line.c_str());
+        if (ours)
+        {
+            answered = true;
+            OurLine(line);
+        }
+    }
+    void LiteralPiece(const CResponsePiece& piece) override
+    {
+        if (ours)
+            OurPiece(piece);
+    }
+
+    // Whether a FETCH response for the message came.
+    bool answered = false;
+
+  protected:
+    virtual void OurLine(const std::string& line) {}
+    virtual void OurPiece(const CResponsePiece& piece) {}
+
+  private:
+    bool IsOurs(const char* line) const
+    {
+        long fetched = 0;
+        if (!ParseNumberedResponse(line, "FETCH", &fetched))
+            return false;
+        long fetchedUid = 0;
+        if (uid > 0 && ParseFetchedNumber(line, "UID", &fetchedUid))
+            return fetchedUid == uid;
+        return number > 0 && fetched == number;
+    }
+
+    long number;
+    long uid;
+    bool ours = false;
+};
+
+// The value of a data item that comes as a literal (or as a quoted string,
+// cut into lines the same way) into sink.
+class CFetchedItem : public CFetchOf
+{
+  public:
+    CFetchedItem(long wantedNumber, long wantedUid, const char* dataItem, CLiteralLines::Sink sink)
+        : CFetchOf(wantedNumber, wantedUid), item(dataItem), pieces(std::move(sink))
+    {
+    }
+
+    // Whether the item came, NIL counting.
+    bool Given() const { return given; }
+
+  private:
+    void OurLine(const std::string& line) override
+    {
+        collecting = false;
+        std::string quoted;
+        switch (ValueOfItem(line, item, &quoted))
+        {
+        case FetchedValue::Literal:
+            collecting = given = true;
+            break;
+        case FetchedValue::Quoted:
+        {
+            given = true;
+            CLiteralLines lines(pieces);
+            lines.Add(quoted.data(), quoted.size());
+            lines.Finish();
+            break;
+        }
+        case FetchedValue::Nil:
+            given = true;
+            break;
+        case FetchedValue::Missing:
+            break;
+        }
+    }
+    void OurPiece(const CResponsePiece& piece) override
+    {
+        if (collecting)
+            pieces(piece);
+    }
+
+    const char* item;
+    CLiteralLines::Sink pieces;
+    bool collecting = false;
+    bool given = false;
+};
+
+// A number item of a FETCH response (UID, RFC822.SIZE).
+class CFetchedNumber : public CFetchOf
+{
+  public:
+    CFetchedNumber(long wantedNumber, const char* dataItem) : CFetchOf(wantedNumber, 0), item(dataItem) {}
+
+    bool found = false;
+    long value = 0;
+
+  private:
+    void OurLine(const std::string& line) override
+    {
+        if (ParseFetchedNumber(line.c_str(), item, &value))
+            found = true;
+    }
+
+    const char* item;
+};
+
+// The FLAGS of a message looked up by UID.
+class CFlagsOf : public CFetchOf
+{
+  public:
+    explicit CFlagsOf(long wantedUid) : CFetchOf(0, wantedUid) {}
+
+    long number = 0;
+    bool seen = false;
+
+  private:
+    void OurLine(const std::string& line) override
+    {
+        ParseNumberedResponse(line.c_str(), "FETCH", &number);
+        seen = seen || HasSeenFlag(line.c_str());
+    }
+};
+
+// The newest "* 18 EXISTS" of a response.
+class CExistsCount : public CUntaggedHandler
+{
+  public:
+    long count = 0;
+
+  private:
+    void Line(const std::string& line, bool continued) override
+    {
+        long exists = 0;
+        if (!continued && ParseNumberedResponse(line.c_str(), "EXISTS", &exists))
+            count = exists;
+    }
+};
+} // namespace
+
+CImapSession::~CImapSession()
+{
+    try
+    {
+        Logout();
+    }
+    catch (const CSocketException&)
+    {
+    }
+}
+
+void CImapSession::Login(const char* host, unsigned short port, const char* user, const char* password)
+{
+    RefuseLineBreaks(user, password);
+    Disconnect(); // until the connect succeeds
+    Authorise(CMailSocket::Connect(host, port, timeoutSecs), user, password);
+}
+
+void CImapSession::LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password)
+{
+    RefuseLineBreaks(user, password);
+    Authorise(std::move(connection), user, password);
+}
+
+// S: * OK IMAP4rev1 Service Ready
+// C: A0001 LOGIN "alice" "secret"   S: * CAPABILITY IMAP4rev1 IDLE
+//                                   S: A0001 OK LOGIN completed
+// A server that does not greet with OK will not serve us: it gets no user
+// name and no password.
+void CImapSession::Authorise(std::unique_ptr<CMailSocket> connection, const char* user, const char* password)
+{
+    Attach(std::move(connection));
+    messageCount = 0;
+    if (!IsReadyGreeting(ReadResponseLine("greeting").c_str()))
+        RefuseLogin();
+    SendLogin(user, password);
+    CUntaggedHandler passedOver;
+    if (ReadResponse(passedOver, "reply to LOGIN") != ImapStatus::Ok)
+        RefuseLogin();
+    SelectInbox();
+}
+
+// A session that did not get as far as INBOX has no mailbox to CLOSE: it
+// leaves at once.
+void CImapSession::RefuseLogin()
+{
+    Disconnect();
+    throw CMessageException(Imap4LoginError, nullptr);
+}
+
+// C: A0001 LOGIN {5}     S: + Ready for literal data
+// C: Zoë "secret"
+void CImapSession::SendLogin(const char* user, const char* password)
+{
+    const CTrafficLogPause pause(*this);
+    TakeTag();
+    const std::vector<std::string> lines = LoginCommandLines(tag, user, password);
+    for (std::size_t index = 0; index < lines.size(); ++index)
+    {
+        if (lines[index].size() >= sizeof line)
+            throw CMessageException(Imap4LoginError, kLoginTooLong);
+        if (index > 0)
+            AwaitContinuation();
+        CopyText(line, lines[index].c_str(), sizeof line);
+        SendCommand();
+    }
+    if (pause.WasLogging())
+    {
+        char masked[sizeof line];
+        std::snprintf(masked, sizeof masked, "%s LOGIN %.256s ******", tag, user);
+        logSink.Add(masked);
+    }
+}
+
+// Untagged lines may come before the request; a completion in its place
+// refuses the login.
+void CImapSession::AwaitContinuation()
+{
+    for (;;)
+    {
+        const std::string text = ReadResponseLine("reply to LOGIN");
+        if (IsContinuationRequest(text.c_str()))
+            return;
+        if (TaggedText(text.c_str(), tag) != nullptr)
+            RefuseLogin();
+        if (!IsUntagged(text.c_str()))
+            BreakOnNonsense("reply to LOGIN");
+        CUntaggedHandler passedOver;
+        ReadUntagged(text, passedOver, "reply to LOGIN");
+    }
+}
+
+// C: A0002 SELECT INBOX   S: * 18 EXISTS
+//                         S: * FLAGS (\Answered \Flagged \Deleted \Seen \Draft)
+//                         S: A0002 OK [READ-WRITE] SELECT completed
+void CImapSession::SelectInbox()
+{
+    SendTagged("SELECT INBOX");
+    CExistsCount exists;
+    if (ReadResponse(exists, "reply to SELECT") != ImapStatus::Ok)
+        ThrowRefusal("to open INBOX", line);
+    messageCount = static_cast<std::int32_t>(exists.count);
+}
+
+// C: A0009 CLOSE   S: A0009 OK CLOSE completed
+// A broken session gets no CLOSE: its server is gone, or it answers something
+// else. One that answers CLOSE with nonsense is left all the same.
+void CImapSession::Logout()
+{
+    if (!IsConnected())
+        return;
+    if (IsBroken())
+    {
+        Disconnect();
+        return;
+    }
+    try
+    {
+        SendTagged("CLOSE");
+        CUntaggedHandler passedOver;
+        ReadResponse(passedOver, "reply to CLOSE");
+    }
+    catch (const CSocketException&)
+    {
+        Disconnect();
+        throw;
+    }
+    catch (const CMessageException&)
+    {
+    }
+    Disconnect();
+}
+
+int CImapSession::FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date, int* size)
+{
+    ThrowIfBroken();
+    if (*start)
+    {
+        *start = 0;
+        walkCount = MessageCount();
+        walkNumber = 1;
+    }
+    else
+        ++walkNumber;
+    if (walkNumber > walkCount)
+        return 0;
+
+    uid[0] = author[0] = subject[0] = date[0] = '\0';
+    *size = 0;
+    FetchHeader(walkNumber, author, subject, date);
+    if (author[0] == '\0')
+        CopyText(author, "Unknown", kAuthorSize);
+    if (subject[0] == '\0')
+        CopyText(subject, "None", kSubjectSize);
+    if (date[0] == '\0')
+        CopyText(date, "0000/00/00 00:00:00", kDateSize);
+    FetchUid(walkNumber, uid);
+    FetchSize(walkNumber, size);
+    return 1;
+}
+
+// C: A0003 FETCH 1 RFC822.HEADER   S: * 1 FETCH (RFC822.HEADER {342}
+//                                  S: From: Ann <ann@example.org>
+//                                  S: ...                          (342 octets)
+//                                  S: )
+//                                  S: A0003 OK FETCH completed
+void CImapSession::FetchHeader(long number, char* author, char* subject, char* date)
+{
+    CHeaderFieldReader fields({author, subject, date});
+    CFetchedItem header(number, 0, "RFC822.HEADER",
+                        [&fields](const CResponsePiece& piece) { fields.Add(piece); });
+    SendTagged("FETCH %ld RFC822.HEADER", number);
+    if (ReadResponse(header, "reply to FETCH") != ImapStatus::Ok)
+        ThrowRefusal("to give a message's header", line);
+    fields.Finish();
+}
+
+// C: A0004 FETCH 1 UID   S: * 1 FETCH (UID 17)
+//                        S: A0004 OK FETCH completed
+void CImapSession::FetchUid(long number, char* uid)
+{
+    CFetchedNumber fetched(number, "UID");
+    SendTagged("FETCH %ld UID", number);
+    if (ReadResponse(fetched, "reply to FETCH") != ImapStatus::Ok)
+        ThrowRefusal("to give a message's UID", line);
+    if (!fetched.found)
+        ThrowRefusal("to give a message's UID", "no UID in its answer");
+    std::snprintf(uid, kUidSize, "%ld", fetched.value);
+}
+
+// C: A0005 FETCH 1 RFC822.SIZE   S: * 1 FETCH (RFC822.SIZE 420)
+//                                S: A0005 OK FETCH completed
+void CImapSession::FetchSize(long number, int* size)
+{
+    CFetchedNumber fetched(number, "RFC822.SIZE");
+    SendTagged("FETCH %ld RFC822.SIZE", number);
+    if (ReadResponse(fetched, "reply to FETCH") != ImapStatus::Ok)
+        ThrowRefusal("to give a message's size", line);
+    *size = static_cast<int>(fetched.value);
+}
+
+// C: A0006 UID FETCH 17 RFC822.TEXT   S: * 3 FETCH (UID 17 RFC822.TEXT {120}
+//                                     S: ...                        (120 octets)
+//                                     S: )
+//                                     S: A0006 OK FETCH completed
+int CImapSession::FetchText(int maxLines, const char* uid, std::string& text, int size)
+{
+    text.clear();
+    if (size < 1)
+        return 0;
+    CFoundMessage found{};
+    if (!FindMessage(uid, &found))
+        return 0;
+    CMessageTextCollector collector(text, size, CMessageTextCollector::Start::AtBody, maxLines);
+    CFetchedItem body(found.number, found.uid, "RFC822.TEXT",
+                      [&collector](const CResponsePiece& piece) { collector.Add(piece); });
+    SendTagged("UID FETCH %ld RFC822.TEXT", found.uid);
+    const ImapStatus status = ReadResponse(body, "reply to FETCH");
+    collector.Finish();
+    if (!found.seen)
+        MarkUnread(found.uid);
+    return status == ImapStatus::Ok && body.Given();
+}
+
+// C: A0007 UID STORE 17 -FLAGS.SILENT (\Seen)   S: A0007 OK STORE completed
+void CImapSession::MarkUnread(long uid)
+{
+    SendTagged("UID STORE %ld -FLAGS.SILENT (\\Seen)", uid);
+    CUntaggedHandler passedOver;
+    ReadResponse(passedOver, "reply to STORE");
+}
+
+// C: A0008 UID STORE 17 +FLAGS (\Deleted)   S: * 3 FETCH (UID 17 FLAGS (\Deleted))
+//                                           S: A0008 OK STORE completed
+int CImapSession::DeleteMessage(const char* uid)
+{
+    CFoundMessage found{};
+    if (!FindMessage(uid, &found))
+        return 0;
+    CFetchOf stored(found.number, found.uid);
+    SendTagged("UID STORE %ld +FLAGS (\\Deleted)", found.uid);
+    return ReadResponse(stored, "reply to STORE") == ImapStatus::Ok && stored.answered;
+}
+
+int CImapSession::IsUnread(const char* uid)
+{
+    CFoundMessage found{};
+    return FindMessage(uid, &found) && !found.seen;
+}
+
+// C: A0005 UID FETCH 17 FLAGS   S: * 3 FETCH (UID 17 FLAGS (\Seen))
+//                               S: A0005 OK FETCH completed
+// A uid that is not a UID the walk handed out is not looked up.
+bool CImapSession::FindMessage(const char* uid, CFoundMessage* found)
+{
+    long wanted = 0;
+    if (!ParseMessageNumber(uid, &wanted) || wanted == 0)
+        return false;
+    CFlagsOf flags(wanted);
+    SendTagged("UID FETCH %ld FLAGS", wanted);
+    if (ReadResponse(flags, "reply to UID FETCH") != ImapStatus::Ok || !flags.answered)
+        return false;
+    *found = {flags.number, wanted, flags.seen};
+    return true;
+}
+
+void CImapSession::TakeTag()
+{
+    FormatTag(tagLetter, nextTag, tag);
+    lastTag = nextTag;
+    nextTag = static_cast<std::int16_t>(FollowingTagNumber(nextTag));
+}
+
+void CImapSession::SendTagged(const char* format, ...)
+{
+    TakeTag();
+    const int tagLength = std::snprintf(line, sizeof line, "%s ", tag);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line + tagLength, sizeof line - static_cast<std::size_t>(tagLength), format, arguments);
+    va_end(arguments);
+    SendCommand();
+}
+
+// Reads up to the tagged completion of the command last sent and returns its
+// status; the line stays in line, as far as it fits.
+ImapStatus CImapSession::ReadResponse(CUntaggedHandler& handler, const char* answering)
+{
+    for (;;)
+    {
+        const std::string text = ReadResponseLine(answering);
+        if (const char* completion = TaggedText(text.c_str(), tag))
+        {
+            const ImapStatus status = StatusOfText(completion);
+            if (status == ImapStatus::Malformed)
+                BreakOnNonsense(answering);
+            CopyText(line, text.c_str(), sizeof line);
+            return status;
+        }
+        if (!IsUntagged(text.c_str()))
+            BreakOnNonsense(answering);
+        ReadUntagged(text, handler, answering);
+    }
+}
+
+// One untagged response from its first line, with the literals it announces
+// and the rest of its line after each.
+void CImapSession::ReadUntagged(std::string text, CUntaggedHandler& handler, const char* answering)
+{
+    for (bool continued = false;; continued = true)
+    {
+        handler.Line(text, continued);
+        const long long length = LiteralLength(text);
+        if (length == kNoLiteral)
+            return;
+        if (length == kBadLiteral)
+            BreakOnNonsense(answering);
+        ReadLiteralLines(length, handler);
+        text = ReadResponseLine(answering);
+    }
+}
+
+void CImapSession::ReadLiteralLines(long long length, CUntaggedHandler& handler)
+{
+    CLiteralLines lines(
+        [this, &handler](const CResponsePiece& piece)
+        {
+            if (logTraffic)
+                logSink.Add(piece.text);
+            handler.LiteralPiece(piece);
+        });
+    char bytes[4096];
+    while (length > 0)
+    {
+        const int wanted = length < static_cast<long long>(sizeof bytes) ? static_cast<int>(length)
+                                                                         : static_cast<int>(sizeof bytes);
+        const int received = ReadLiteral(bytes, wanted);
+        lines.Add(bytes, static_cast<std::size_t>(received));
+        length -= received;
+    }
+    lines.Finish();
+}
+
+// A whole line, however many pieces the reader returns it in.
+std::string CImapSession::ReadResponseLine(const char* answering)
+{
+    ReadReply();
+    std::string text = line;
+    while (!socket->EndedLine())
+    {
+        ReadReply();
+        text += line;
+        if (text.size() > kLongestLine)
+            BreakOnNonsense(answering);
+    }
+    return text;
+}
+
+void CImapSession::BreakOnNonsense(const char* answering)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "General IMap4 Error: the server's %s could not be understood.",
+                  answering);
+    Break(CMessageException(GeneralImap4Error, text));
+}
+
+// After a completion other than OK, which the text quotes as far as a log
+// line shows it.
+void CImapSession::ThrowRefusal(const char* refused, const char* reply)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "General IMap4 Error: the server refused %.64s: %.160s", refused, reply);
+    throw CMessageException(GeneralImap4Error, text);
+}

@@ -1,0 +1,104 @@
+// The IMAP4 reader of an IMAP account's INBOX.
+#ifndef QUORBINET_PROTOCOLS_IMAPSESSION_H
+#define QUORBINET_PROTOCOLS_IMAPSESSION_H
+
+#include "protocols/ImapReplies.h"
+#include "protocols/Mailbox.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CUntaggedHandler;
+
+// Every command goes out tagged and its response is read up to its tagged
+// completion, whose status word alone (OK, NO, BAD) decides; the untagged
+// lines before it, which a server may send at any time (CAPABILITY, EXISTS,
+// EXPUNGE, FETCH for other messages), and the literals they announce are read
+// by their octet counts and passed over unless they answer the command. So the
+// connection stays in step whatever a response holds. The traffic is logged
+// when logTraffic is set, the password masked as "A0001 LOGIN alice ******".
+//
+// A line that is neither the tagged completion nor an untagged response, a
+// completion without a status word, a literal mark without a length or a line
+// beyond 64 KiB breaks the session (see CProtocolSession) with
+// CMessageException code 4, like a read or a write that fails with
+// CSocketException. A refused login throws code 3; a mailbox or a message
+// that the server refuses to give throws code 4 from the walk, which never
+// ends early without an exception.
+//
+// Messages are walked by sequence number, and known by their UID as decimal
+// text; the commands that name a message once it was found (its text, its
+// flags) name it by UID, so that an expunge reported in between cannot make
+// them reach another message.
+class CImapSession : public CMailboxSession
+{
+  public:
+    using CMailboxSession::CMailboxSession;
+    // Logs out; a server that cannot be told is ignored.
+    ~CImapSession() override;
+
+    // Logs in and selects INBOX, taking its message count. The user name and
+    // the password go as quoted strings, or as literals when they hold 8-bit
+    // characters; one holding CR or LF is refused with CMessageException code
+    // 3 before connecting.
+    void Login(const char* host, unsigned short port, const char* user, const char* password) override;
+    // The same over a connection made elsewhere, which the session takes over.
+    void LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password);
+    // CLOSE, which also removes the messages marked deleted, then disconnects.
+    void Logout() override;
+    // The count of INBOX at login: a session held between checks walks only
+    // the messages that were there then.
+    long MessageCount() override { return messageCount; }
+
+    // A message without From, Subject or Date has the author "Unknown", the
+    // subject "None" and the date "0000/00/00 00:00:00".
+    int FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date, int* size) override;
+    // Reading the text marks a message read on the server; one that was
+    // unread is marked unread again. A text that the server gives as NIL is
+    // empty; one that it gives in no form the session can read fails. Returns
+    // 0 at once when size is below 1.
+    int FetchText(int maxLines, const char* uid, std::string& text, int size) override;
+    // Marks the message deleted; it goes at CLOSE.
+    int DeleteMessage(const char* uid) override;
+    // 0 for a message that is read (\Seen) or not found.
+    int IsUnread(const char* uid) override;
+
+    std::int16_t nextTag = 1;
+    std::int16_t lastTag = 0;
+    char tagLetter = 'A';
+    std::int32_t messageCount = 0;
+
+  private:
+    struct CFoundMessage
+    {
+        long number;
+        long uid;
+        bool seen;
+    };
+
+    void Authorise(std::unique_ptr<CMailSocket> connection, const char* user, const char* password);
+    [[noreturn]] void RefuseLogin();
+    void SendLogin(const char* user, const char* password);
+    void AwaitContinuation();
+    void SelectInbox();
+    void TakeTag();
+    void SendTagged(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    ImapStatus ReadResponse(CUntaggedHandler& handler, const char* answering);
+    void ReadUntagged(std::string text, CUntaggedHandler& handler, const char* answering);
+    void ReadLiteralLines(long long length, CUntaggedHandler& handler);
+    std::string ReadResponseLine(const char* answering);
+    [[noreturn]] void BreakOnNonsense(const char* answering);
+    [[noreturn]] void ThrowRefusal(const char* refused, const char* reply);
+    void FetchHeader(long number, char* author, char* subject, char* date);
+    void FetchUid(long number, char* uid);
+    void FetchSize(long number, int* size);
+    bool FindMessage(const char* uid, CFoundMessage* found);
+    void MarkUnread(long uid);
+
+    char tag[kTagSize] = {};
+    long walkCount = 0;
+    long walkNumber = 0;
+};
+
+#endif
