@@ -30,19 +30,6 @@ namespace
 
 constexpr DWORD kWaitMs = 10000;
 
-// A visible window of this process with that caption, within the time, or null.
-HWND WaitForOwnWindow(const char* caption)
-{
-    for (DWORD waited = 0; waited < kWaitMs; waited += 20)
-    {
-        HWND window = FindWindowA("#32770", caption);
-        if (window != nullptr && OwnsWindow(GetCurrentProcessId(), window) && IsWindowVisible(window))
-            return window;
-        Sleep(20);
-    }
-    return nullptr;
-}
-
 // The keys that the tests below write, taken away at both ends.
 const struct
 {
@@ -133,7 +120,7 @@ void AnswerBoxes(CSeen& seen, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
     {
-        HWND box = WaitForOwnWindow(kProgramCaption);
+        HWND box = WaitForOwnDialog(kProgramCaption);
         if (box == nullptr)
             return;
         seen.boxes.push_back(MessageBoxText(box));
@@ -147,7 +134,7 @@ void AnswerBoxes(CSeen& seen, std::size_t count)
 // for a null line; then answers boxes message boxes.
 void PlayDetectedUser(CSeen& seen, const char* line, std::size_t boxes)
 {
-    HWND dialog = WaitForOwnWindow("Detected Mail Systems");
+    HWND dialog = WaitForOwnDialog("Detected Mail Systems");
     if (dialog == nullptr)
         return;
     seen.lines = ListLines(GetDlgItem(dialog, IDC_DETECTED_LIST));
@@ -269,7 +256,7 @@ TEST(NewMailAccountTest, ListsEveryVendorSortedAndGivesTheChosenKind)
     std::thread user(
         [&lines]
         {
-            HWND dialog = WaitForOwnWindow("Create New Mail Account");
+            HWND dialog = WaitForOwnDialog("Create New Mail Account");
             if (dialog == nullptr)
                 return;
             lines = ListLines(GetDlgItem(dialog, IDC_NEW_ACCOUNT_LIST));
@@ -294,7 +281,7 @@ TEST(NewMailAccountTest, OkWithoutALineAndCancelGiveNothingAndHelpOpensItsTopic)
         std::thread user(
             [button]
             {
-                HWND dialog = WaitForOwnWindow("Create New Mail Account");
+                HWND dialog = WaitForOwnDialog("Create New Mail Account");
                 if (dialog == nullptr)
                     return;
                 SendMessageA(dialog, WM_COMMAND, IDC_HELP_BUTTON, 0);
