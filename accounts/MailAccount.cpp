@@ -29,10 +29,31 @@ const char* VendorName(std::int32_t vendor)
     return g_mailVendors[vendor].name;
 }
 
+namespace
+{
+
+CMailProgramSettings* g_mailProgramSettings = nullptr;
+
+} // namespace
+
+CMailProgramSettings* SetMailProgramSettings(CMailProgramSettings* settings)
+{
+    CMailProgramSettings* const previous = g_mailProgramSettings;
+    g_mailProgramSettings = settings;
+    return previous;
+}
+
 int CMailAccount::SetUpNew(OwnerWindow owner)
 {
     std::snprintf(Name, sizeof Name, "%s Mail Account", VendorName(MailVendor));
-    return 1;
+    CMailProgramSettings* const programs = g_mailProgramSettings;
+    if (programs != nullptr && programs->IsInstalled(MailVendor) &&
+        programs->ConfirmUse(owner, VendorName(MailVendor)))
+    {
+        programs->Import(owner, *this, MailVendor);
+        SetDialOption(dialSettings.ConnectionType != 0 ? DialBeforeChecking : DialLanConnection);
+    }
+    return EditProperties(owner);
 }
 
 int CMailAccount::EditProperties(OwnerWindow owner)

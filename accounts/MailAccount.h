@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class CMailAccount;
 class CMailbox;
 class CSettingsKey;
 
@@ -62,6 +63,24 @@ struct CDialSettings
     std::int32_t StayConnectedOption = 0;
 };
 
+// The mail programs on the machine, as a new account sees them: whether one
+// is installed, the question whether to use its settings, and the import.
+// Detection and the importers sit above the accounts, which only know this
+// interface; with none installed no import is offered.
+class CMailProgramSettings
+{
+  public:
+    virtual ~CMailProgramSettings() = default;
+    virtual bool IsInstalled(std::int32_t vendor) = 0;
+    // "Quorbinet has found settings for ..." with OK and Cancel; true for OK.
+    virtual bool ConfirmUse(OwnerWindow owner, const char* vendorName) = 0;
+    // Fills account from the settings of the vendor's program.
+    virtual void Import(OwnerWindow owner, CMailAccount& account, std::int32_t vendor) = 0;
+};
+
+// The one that SetUpNew asks; null for none. Returns the one it replaces.
+CMailProgramSettings* SetMailProgramSettings(CMailProgramSettings* settings);
+
 // An account of one of the three kinds; only the kinds are created. Passwords
 // are held in clear in memory and only stored protected. Results are nonzero
 // for success and 0 for failure; owner owns what an operation shows.
@@ -78,7 +97,10 @@ class CMailAccount : public CListItem
     ~CMailAccount() override = default;
 
     // Names the account after its vendor ("Eudora Mail Account", "Unknown Mail
-    // Account"); nonzero when the user confirmed.
+    // Account"); when that vendor's program is installed and the user agrees,
+    // imports its settings and sets DialOption from the connection found.
+    // Then the account's properties: nonzero when the user confirmed them.
+    // The three kinds share these steps, so they keep this one.
     virtual int SetUpNew(OwnerWindow owner);
     // Nonzero when the user pressed OK.
     virtual int EditProperties(OwnerWindow owner);

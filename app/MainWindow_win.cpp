@@ -13,6 +13,7 @@
 #include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
+#include "import/SystemImport.h"
 #include "options/OptionsSheet.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
@@ -64,6 +65,7 @@ void OnCreate(HWND window)
     g_startedUp = false;
     AttachLogWindow();
     SetTrayProgramView(&g_programState);
+    SetMailProgramSettings(&SystemMailProgramSettings());
     SetWaitCursor(TRUE);
     LoadAccountList(g_start.settingsKey);
     LoadProfileSettings();

@@ -95,4 +95,12 @@
 #define IDC_GENERAL_LOGGING 2176
 #define IDC_GENERAL_PLAYER_OPTIONS 2183
 
+// "Create New Mail Account"; its buttons are IDOK and IDCANCEL
+#define IDD_NEW_MAIL_ACCOUNT 125
+#define IDC_NEW_ACCOUNT_LIST 2047
+
+// "Detected Mail Systems"; its buttons are IDOK and IDCANCEL
+#define IDD_DETECTED_MAIL_SYSTEMS 1136
+#define IDC_DETECTED_LIST 2210
+
 #endif

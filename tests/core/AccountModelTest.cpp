@@ -203,7 +203,7 @@ TEST(SetUpNewTest, NamesTheAccountAfterItsVendor)
     {
         CPop3Account account;
         account.MailVendor = c.vendor;
-        EXPECT_TRUE(account.CMailAccount::SetUpNew(nullptr));
+        account.SetUpNew(nullptr);
         EXPECT_STREQ(account.Name, c.name) << c.vendor;
     }
 }
@@ -211,7 +211,7 @@ TEST(SetUpNewTest, NamesTheAccountAfterItsVendor)
 TEST(SetUpNewTest, ANewPop3AccountUsesImplicitTlsOnPort995)
 {
     CPop3Account account;
-    EXPECT_TRUE(account.SetUpNew(nullptr));
+    account.SetUpNew(nullptr);
     EXPECT_EQ(account.MailServerSecurity, TlsImplicit);
     EXPECT_EQ(account.Port, 995);
 }

@@ -188,3 +188,15 @@ bool OwnsWindow(DWORD processId, HWND window)
     GetWindowThreadProcessId(window, &owner);
     return owner == processId;
 }
+
+HWND WaitForOwnDialog(const char* caption)
+{
+    for (DWORD waited = 0; waited < kDriverTimeoutMs; waited += 20)
+    {
+        HWND window = FindWindowA("#32770", caption);
+        if (window != nullptr && OwnsWindow(GetCurrentProcessId(), window) && IsWindowVisible(window))
+            return window;
+        Sleep(20);
+    }
+    return nullptr;
+}

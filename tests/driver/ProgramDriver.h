@@ -69,5 +69,8 @@ std::string MessageBoxText(HWND box);
 void AnswerMessageBox(HWND box);
 // Whether a window of that class and title belongs to the process.
 bool OwnsWindow(DWORD processId, HWND window);
+// A visible dialog or message box of this process with that caption, within
+// kDriverTimeoutMs, or null.
+HWND WaitForOwnDialog(const char* caption);
 
 #endif

@@ -21,19 +21,6 @@ namespace
 constexpr char kPromptCaption[] = "Quorbinet Password Requried";
 constexpr DWORD kWaitMs = 10000;
 
-// A visible dialog of this process with that caption, within the time, or null.
-HWND WaitForDialog(const char* caption)
-{
-    for (DWORD waited = 0; waited < kWaitMs; waited += 20)
-    {
-        HWND window = FindWindowA("#32770", caption);
-        if (window != nullptr && OwnsWindow(GetCurrentProcessId(), window) && IsWindowVisible(window))
-            return window;
-        Sleep(20);
-    }
-    return nullptr;
-}
-
 bool WaitUntilGone(HWND window)
 {
     for (DWORD waited = 0; waited < kWaitMs && IsWindow(window); waited += 20)
@@ -52,7 +39,7 @@ class CPromptUser
     {
         for (const char* entry : entries)
         {
-            HWND prompt = WaitForDialog(kPromptCaption);
+            HWND prompt = WaitForOwnDialog(kPromptCaption);
             if (prompt == nullptr)
                 return;
             if (entry == nullptr)

@@ -1,0 +1,13 @@
+// The set-up of the first start, when the profile holds no account.
+#ifndef QUORBINET_APP_FIRSTRUN_H
+#define QUORBINET_APP_FIRSTRUN_H
+
+#include <windows.h>
+
+// Offers an account set up from the mail programs detected; when none comes
+// of it, says that no account could be set up. Then opens the Accounts dialog
+// (command 40024), which ends before this returns. An account the user
+// confirms goes to the front of the account list, not yet initialised.
+void RunFirstRunSetUp(HWND window);
+
+#endif
