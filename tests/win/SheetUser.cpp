@@ -7,29 +7,8 @@
 
 namespace
 {
-
 constexpr DWORD kWaitMs = 10000;
-
-HWND OwnWindow(const char* caption)
-{
-    HWND window = FindWindowA("#32770", caption);
-    return window != nullptr && OwnsWindow(GetCurrentProcessId(), window) && IsWindowVisible(window)
-               ? window
-               : nullptr;
-}
-
 } // namespace
-
-HWND WaitForOwnDialog(const char* caption)
-{
-    for (DWORD waited = 0; waited < kWaitMs; waited += 20)
-    {
-        if (HWND window = OwnWindow(caption))
-            return window;
-        Sleep(20);
-    }
-    return nullptr;
-}
 
 std::string AnswerOwnMessageBox(const char* caption)
 {

@@ -4,14 +4,13 @@
 #ifndef QUORBINET_TESTS_WIN_SHEETUSER_H
 #define QUORBINET_TESTS_WIN_SHEETUSER_H
 
+#include "tests/driver/ProgramDriver.h"
+
 #include <windows.h>
 
 #include <functional>
 #include <string>
 #include <thread>
-
-// A visible dialog of this process with that caption, or null after a while.
-HWND WaitForOwnDialog(const char* caption);
 
 // Answers the message box of this process with that caption, should one show
 // within a while; its text, or empty.
