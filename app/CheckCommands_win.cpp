@@ -7,6 +7,7 @@
 #include "base/WindowHelpers.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"
+#include "notify/NotificationSet.h"
 #include "resources/resource.h"
 #include "schedule/Schedule.h"
 #include "tray/IconList.h"
@@ -78,7 +79,8 @@ BOOL Check(HWND window, CItemList& accounts, BOOL quiet)
     {
         const CRunningCheck running;
         CIconsOfCheck icons(window);
-        checked = CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet, icons);
+        checked = CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet,
+                                RulesNeedText(g_notifications) ? TRUE : FALSE, icons);
     }
     RunHeldCommands(window);
     return checked;

@@ -12,11 +12,11 @@
 // when it cannot be opened.
 std::unique_ptr<CSettingsKey> OpenProfileSettings();
 
-// At start-up, after the accounts: the global values, the schedule and the
-// icons, each loaded by its owner.
+// At start-up, after the accounts: the global values, the schedule, the
+// notification set and the icons, each loaded by its owner.
 void LoadProfileSettings();
 // Whenever an options page or the log window applies a change: the global
-// values and the icons.
+// values, the notification set and the icons.
 void SaveProfileSettings();
 
 #endif

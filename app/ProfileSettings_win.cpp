@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "base/ActivityLog.h"
+#include "notify/NotificationSet.h"
 #include "schedule/Schedule.h"
 #include "settings/GlobalSettings.h"
 #include "settings/RegistryStore.h"
@@ -30,6 +31,7 @@ void LoadProfileSettings()
     {
         LoadGlobalSettings(*settingsKey);
         g_schedule.Load(*settingsKey, g_activityLog);
+        LoadNotifications(g_notifications, *settingsKey, "Notifications", g_activityLog);
     }
     LoadIcons(HKEY_CURRENT_USER, IconsPath().c_str());
 }
@@ -37,6 +39,9 @@ void LoadProfileSettings()
 void SaveProfileSettings()
 {
     if (auto settingsKey = OpenProfileSettings())
+    {
         SaveGlobalSettings(*settingsKey);
+        SaveNotifications(g_notifications, *settingsKey, "Notifications", g_activityLog);
+    }
     SaveIcons(HKEY_CURRENT_USER, IconsPath().c_str());
 }

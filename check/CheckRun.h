@@ -89,8 +89,10 @@ class CCheckObserver
 // entries, to which it sorts the list in place. Returns nonzero when every
 // account's check ran to its end; 0 at once, doing nothing, when either list
 // is missing. Clears *firstCheck when it ends. owner owns the dialogs it shows.
+// needsText, the caller's answer to whether a notification rule looks at the
+// messages' texts, makes it fetch the text of every new message.
 BOOL CheckAccounts(CItemList* accounts, CMessageList* messages, BOOL* firstCheck, HWND owner, BOOL quiet,
-                   CCheckObserver& observer);
+                   BOOL needsText, CCheckObserver& observer);
 #endif
 
 #endif

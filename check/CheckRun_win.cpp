@@ -57,12 +57,6 @@ class CComForCheck
     bool initialised;
 };
 
-// There are no notification rules, so none needs the messages' texts.
-bool AnyRuleNeedsText()
-{
-    return false;
-}
-
 void LogCheckingFor(const char* name)
 {
     char line[sizeof CLogEntry::text];
@@ -199,12 +193,12 @@ void ReportTotal(const CMessageList& messages, const CCheckProgress& progress)
 } // namespace
 
 BOOL CheckAccounts(CItemList* accounts, CMessageList* messages, BOOL* firstCheck, HWND owner, BOOL quiet,
-                   CCheckObserver& observer)
+                   BOOL needsText, CCheckObserver& observer)
 {
     if (accounts == nullptr || messages == nullptr)
         return FALSE;
     CCheck check{*messages, owner, observer, {}, {}};
-    check.progress.needsText = AnyRuleNeedsText();
+    check.progress.needsText = needsText != FALSE;
     check.progress.quiet = quiet != FALSE;
     check.progress.firstCheck = firstCheck != nullptr && *firstCheck;
     const std::uint32_t count = accounts->GetCount();

@@ -213,6 +213,12 @@ std::string MemberName(const CNumberedSet& set, std::uint32_t number)
     return set.memberPrefix + std::to_string(number);
 }
 
+bool HoldsUnreadableCount(const CSettingsKey& key, const CNumberedSet& set)
+{
+    std::int32_t count = 0;
+    return ReadCount(&key, set, count) == CountState::Unreadable;
+}
+
 NumberedSetState ReadNumberedSet(CSettingsKey& key, const CNumberedSet& set, CLogSink& log,
                                  const MemberReader& read)
 {

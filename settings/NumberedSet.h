@@ -60,6 +60,10 @@ enum class NumberedSetState
 // The name of member number of the set: prefix and number.
 std::string MemberName(const CNumberedSet& set, std::uint32_t number);
 
+// Whether key, the set's own key, holds a Count that is not a number: a set
+// overwritten in place must then not be written over.
+bool HoldsUnreadableCount(const CSettingsKey& key, const CNumberedSet& set);
+
 // Called with each member to load, its key and its number.
 using MemberReader = std::function<void(CSettingsKey& member, std::uint32_t number)>;
 

@@ -4,6 +4,8 @@
 #ifndef QUORBINET_SETTINGS_REGISTRY_H
 #define QUORBINET_SETTINGS_REGISTRY_H
 
+#include "settings/StoredFont.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -44,5 +46,10 @@ BOOL WriteNumber(HKEY key, const char* name, std::int32_t value);
 BOOL ReadFont(HKEY key, LOGFONTA& font);
 // Nonzero when every value was written.
 BOOL WriteFont(HKEY key, const LOGFONTA& font);
+
+// A font description and the fields of it that are stored; the fields not
+// stored are zero.
+LOGFONTA ToLogFont(const CStoredFont& stored);
+CStoredFont ToStoredFont(const LOGFONTA& font);
 
 #endif

@@ -2,20 +2,7 @@
 
 #include "settings/RegistryStore.h"
 
-#include <algorithm>
-
-namespace
-{
-
-// A number of ReadFont: zero when missing, like the rest of the cleared description.
-std::uint32_t ReadNumberOrZero(HKEY key, const char* name)
-{
-    std::uint32_t number = 0;
-    ReadDword(key, name, number);
-    return number;
-}
-
-} // namespace
+#include <cstring>
 
 HKEY OpenKey(HKEY parent, const char* subKey, BOOL create, LONG* error)
 {
@@ -65,28 +52,43 @@ BOOL WriteNumber(HKEY key, const char* name, std::int32_t value)
     return WriteNumber(view, name, value) ? TRUE : FALSE;
 }
 
+LOGFONTA ToLogFont(const CStoredFont& stored)
+{
+    LOGFONTA font{};
+    font.lfHeight = stored.height;
+    font.lfWeight = stored.weight;
+    font.lfItalic = stored.italic;
+    font.lfUnderline = stored.underline;
+    font.lfPitchAndFamily = stored.pitchAndFamily;
+    static_assert(sizeof font.lfFaceName == sizeof stored.faceName, "face names of one width");
+    std::memcpy(font.lfFaceName, stored.faceName, sizeof font.lfFaceName);
+    font.lfFaceName[sizeof font.lfFaceName - 1] = '\0';
+    return font;
+}
+
+CStoredFont ToStoredFont(const LOGFONTA& font)
+{
+    CStoredFont stored;
+    stored.height = font.lfHeight;
+    stored.weight = font.lfWeight;
+    stored.italic = font.lfItalic;
+    stored.underline = font.lfUnderline;
+    stored.pitchAndFamily = font.lfPitchAndFamily;
+    std::memcpy(stored.faceName, font.lfFaceName, sizeof stored.faceName);
+    stored.faceName[sizeof stored.faceName - 1] = '\0';
+    return stored;
+}
+
 BOOL ReadFont(HKEY key, LOGFONTA& font)
 {
-    font = LOGFONTA{};
-    font.lfHeight = static_cast<LONG>(ReadNumberOrZero(key, "Height"));
-    font.lfWeight = static_cast<LONG>(ReadNumberOrZero(key, "Weight"));
-    font.lfItalic = static_cast<BYTE>(ReadNumberOrZero(key, "Italic"));
-    font.lfUnderline = static_cast<BYTE>(ReadNumberOrZero(key, "Underline"));
-    font.lfPitchAndFamily = static_cast<BYTE>(ReadNumberOrZero(key, "PitchAndFamily"));
-    return ReadString(key, "Face", font.lfFaceName, sizeof font.lfFaceName);
+    CStoredFont stored;
+    const bool read = ReadFont(CRegistryKeyView(key), stored);
+    font = ToLogFont(stored);
+    return read ? TRUE : FALSE;
 }
 
 BOOL WriteFont(HKEY key, const LOGFONTA& font)
 {
-    // A braced list is evaluated from left to right, and every value is written
-    // even after a failure.
-    const BOOL written[] = {
-        WriteDword(key, "Height", static_cast<std::uint32_t>(font.lfHeight)),
-        WriteDword(key, "Weight", static_cast<std::uint32_t>(font.lfWeight)),
-        WriteDword(key, "Italic", font.lfItalic),
-        WriteDword(key, "Underline", font.lfUnderline),
-        WriteDword(key, "PitchAndFamily", font.lfPitchAndFamily),
-        WriteString(key, "Face", font.lfFaceName),
-    };
-    return std::all_of(std::begin(written), std::end(written), [](BOOL ok) { return ok != FALSE; });
+    CRegistryKeyView view(key);
+    return WriteFont(view, ToStoredFont(font)) ? TRUE : FALSE;
 }

@@ -7,7 +7,6 @@
 #include "settings/NumberedSet.h"
 
 #include <new>
-#include <vector>
 
 CItemList g_icons(true);
 
@@ -15,16 +14,6 @@ namespace
 {
 
 constexpr CNumberedSet kIconSet{"Icons", "", 0, nullptr};
-
-// A Count that is not a number: the load read nothing of the set and said
-// that it is kept as stored.
-bool HoldsUnreadableCount(const CSettingsKey& key)
-{
-    std::uint32_t type = 0;
-    std::vector<unsigned char> data;
-    std::uint32_t count = 0;
-    return key.QueryValue(kIconSet.countName, type, data) && !ReadDword(key, kIconSet.countName, count);
-}
 
 void LoadIcon(CItemList& icons, CSettingsKey& member)
 {
@@ -127,7 +116,7 @@ void LoadIcons(CItemList& icons, CSettingsKey& key)
 
 void SaveIcons(const CItemList& icons, CSettingsKey& key)
 {
-    if (HoldsUnreadableCount(key))
+    if (HoldsUnreadableCount(key, kIconSet))
     {
         g_activityLog.AddError("Icons not saved: the stored ones cannot be loaded and are kept.");
         return;

@@ -127,7 +127,7 @@ class CheckAccountsTest : public LoopbackTest
     BOOL Check(BOOL quiet = FALSE)
     {
         observer.events.clear();
-        return CheckAccounts(&accounts, &messages, &firstCheck, nullptr, quiet, observer);
+        return CheckAccounts(&accounts, &messages, &firstCheck, nullptr, quiet, FALSE, observer);
     }
 
     std::vector<CRecordState> Records() const
@@ -155,8 +155,8 @@ class CheckAccountsTest : public LoopbackTest
 
 TEST_F(CheckAccountsTest, MissingListDoesNothing)
 {
-    EXPECT_EQ(CheckAccounts(nullptr, &messages, &firstCheck, nullptr, FALSE, observer), FALSE);
-    EXPECT_EQ(CheckAccounts(&accounts, nullptr, &firstCheck, nullptr, FALSE, observer), FALSE);
+    EXPECT_EQ(CheckAccounts(nullptr, &messages, &firstCheck, nullptr, FALSE, FALSE, observer), FALSE);
+    EXPECT_EQ(CheckAccounts(&accounts, nullptr, &firstCheck, nullptr, FALSE, FALSE, observer), FALSE);
     EXPECT_EQ(firstCheck, TRUE);
     EXPECT_EQ(LogLinesNewestFirst(), Lines{});
     EXPECT_EQ(observer.events, Lines{});
