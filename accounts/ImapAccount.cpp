@@ -14,6 +14,12 @@ CImapAccount::~CImapAccount()
     delete session;
 }
 
+int CImapAccount::SetUpNew(OwnerWindow owner)
+{
+    UseTlsDefaults();
+    return CMailAccount::SetUpNew(owner);
+}
+
 void CImapAccount::LoadKindValues(const CSettingsKey& key)
 {
     LoadServerValues(key);

@@ -21,6 +21,8 @@ class CImapAccount : public CMailAccount, public CServerSettings
     CImapAccount() : CMailAccount(MailSystemImap), CServerSettings(143, 993) {}
     ~CImapAccount() override;
 
+    // Implicit TLS on port 993.
+    int SetUpNew(OwnerWindow owner) override;
     // Start and stop the sockets library; Shutdown disconnects first.
     int Initialise() override;
     int Shutdown() override;

@@ -208,12 +208,17 @@ TEST(SetUpNewTest, NamesTheAccountAfterItsVendor)
     }
 }
 
-TEST(SetUpNewTest, ANewPop3AccountUsesImplicitTlsOnPort995)
+TEST(SetUpNewTest, NewServerAccountsUseImplicitTlsOnTheirTlsPort)
 {
-    CPop3Account account;
-    account.SetUpNew(nullptr);
-    EXPECT_EQ(account.MailServerSecurity, TlsImplicit);
-    EXPECT_EQ(account.Port, 995);
+    CPop3Account pop3;
+    pop3.SetUpNew(nullptr);
+    EXPECT_EQ(pop3.MailServerSecurity, TlsImplicit);
+    EXPECT_EQ(pop3.Port, 995);
+
+    CImapAccount imap;
+    imap.SetUpNew(nullptr);
+    EXPECT_EQ(imap.MailServerSecurity, TlsImplicit);
+    EXPECT_EQ(imap.Port, 993);
 }
 
 TEST(FindAccountTest, FindsTheFirstAccountOfExactlyThatName)
