@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -374,6 +375,72 @@ TEST_F(IconPagesTest, StoredMouseActionOutOfRangeShowsNoneAndOkStoresMinusOne)
     EXPECT_EQ(shift, "Compose Message");
     EXPECT_EQ(icon.DoubleClickCommand, -1);
     EXPECT_EQ(icon.GetMouseCommand(false, false), unsigned{IDM_RUN_MAIL_PROGRAM});
+}
+
+// The colour pixels of an icon, red, green and blue.
+std::vector<COLORREF> Pixels(HICON icon)
+{
+    std::vector<COLORREF> pixels;
+    ICONINFO info = {};
+    if (icon == nullptr || !GetIconInfo(icon, &info))
+        return pixels;
+    BITMAP bitmap = {};
+    GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = bitmap.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    std::vector<RGBQUAD> quads(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, info.hbmColor, 0, bitmap.bmHeight, quads.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    for (const RGBQUAD& quad : quads)
+        pixels.push_back(RGB(quad.rgbRed, quad.rgbGreen, quad.rgbBlue));
+    return pixels;
+}
+
+bool Holds(const std::vector<COLORREF>& pixels, COLORREF colour)
+{
+    return std::find(pixels.begin(), pixels.end(), colour) != pixels.end();
+}
+
+// Red in the colour list: the preview's silver turns red; silver shows the
+// icon's own image.
+TEST_F(IconPagesTest, PreviewFollowsTheChosenColour)
+{
+    CTrayIcon& icon = AddIcon("Work");
+    const COLORREF silver = RGB(192, 192, 192);
+    const COLORREF red = RGB(255, 0, 0);
+    ASSERT_TRUE(Holds(Pixels(icon.images[TrayImageNormal]), silver));
+    std::vector<COLORREF> redPreview;
+    HICON silverPreview = nullptr;
+    CSheetUser user("Work Properties",
+                    [&](HWND sheet)
+                    {
+                        HWND page = CurrentPage(sheet);
+                        const HWND combo = GetDlgItem(page, IDC_ICON_COLOUR);
+                        auto choose = [&](int line)
+                        {
+                            SendMessageA(combo, CB_SETCURSEL, line, 0);
+                            SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_ICON_COLOUR, CBN_SELCHANGE),
+                                         reinterpret_cast<LPARAM>(combo));
+                            return reinterpret_cast<HICON>(
+                                SendDlgItemMessageA(page, IDC_ICON_PREVIEW, STM_GETICON, 0, 0));
+                        };
+                        redPreview = Pixels(choose(9));
+                        silverPreview = choose(8);
+                        choose(9);
+                        PressSheetButton(sheet, PSBTN_OK);
+                    });
+    ShowIconProperties(nullptr, icon);
+    EXPECT_TRUE(Holds(redPreview, red));
+    EXPECT_FALSE(Holds(redPreview, silver));
+    EXPECT_EQ(silverPreview, icon.images[TrayImageNormal]);
+    EXPECT_TRUE(SameColour(icon.colour, kPureRed)) << "OK keeps the colour chosen last";
 }
 
 // The sheet of an icon with a password opens only after the prompt; an
