@@ -6,42 +6,6 @@
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
-// Icons page of the options sheet
-#define IDD_ICONS_PAGE 1085
-#define IDC_ICONS_ADD 2051
-#define IDC_ICONS_REMOVE 2054
-#define IDC_ICONS_UP 2125
-#define IDC_ICONS_PROPERTIES 2202
-#define IDC_ICONS_LIST 2203
-#define IDC_ICONS_DOWN 2204
-
-// General page of an icon's properties
-#define IDD_ICON_GENERAL_PAGE 1087
-#define IDC_ICON_HIDE_IF_NO_NEW 2017
-#define IDC_ICON_SHOW_UNREAD 2019
-#define IDC_ICON_ALL_ACCOUNTS 2117
-#define IDC_ICON_SHOW_NAME 2135
-#define IDC_ICON_ACCOUNTS 2194
-#define IDC_ICON_NAME 2205
-#define IDC_ICON_DEFAULT_ACCOUNT 2206
-#define IDC_ICON_PREVIEW 2209
-#define IDC_ICON_COLOUR 2211
-
-// Security page of an icon's properties
-#define IDD_ICON_SECURITY_PAGE 1088
-#define IDC_SECURITY_PASSWORD 2049
-#define IDC_SECURITY_PROMPT_RUN_COMPOSE 2118
-#define IDC_SECURITY_PROMPT_HEADERS 2134
-#define IDC_SECURITY_PROMPT_ACTIONS 2159
-#define IDC_SECURITY_PROMPT_OPTIONS 2162
-#define IDC_SECURITY_CONFIRM 2207
-
-// Mouse Actions page of an icon's properties
-#define IDD_ICON_MOUSE_PAGE 1138
-#define IDC_MOUSE_DOUBLE_CLICK 2219
-#define IDC_MOUSE_SHIFT_DOUBLE_CLICK 2220
-#define IDC_MOUSE_CTRL_DOUBLE_CLICK 2221
-
 #endif
 
 // Every dialog's Help button; the dialog procedures' help answers this id.

@@ -23,13 +23,7 @@ const COLORREF kColours[] = {
     RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),
 };
 
-struct CFlagBox
-{
-    int id;
-    std::uint32_t CTrayIcon::*flag;
-};
-
-const CFlagBox kFlagBoxes[] = {
+const CIconFlagBox kFlagBoxes[] = {
     {IDC_ICON_SHOW_NAME, &CTrayIcon::ShowName},
     {IDC_ICON_SHOW_UNREAD, &CTrayIcon::ShowUnread},
     {IDC_ICON_HIDE_IF_NO_NEW, &CTrayIcon::HideIconIfNoNew},
@@ -50,8 +44,7 @@ CCheckListSlot g_accountSlot;
 
 CTrayIcon& Working()
 {
-    static CTrayIcon working;
-    return working;
+    return WorkingIcon<IDD_ICON_GENERAL_PAGE>();
 }
 
 COLORREF ColourRef(CIconColour colour)
@@ -120,8 +113,7 @@ void OnInitPage(HWND page)
         g_general.colours.InsertColor(kColours[i - 1]);
     g_general.colours.SelectColor(ColourRef(Working().colour));
     ShowPreview(page);
-    for (const CFlagBox& box : kFlagBoxes)
-        CheckDlgButton(page, box.id, Working().*box.flag ? BST_CHECKED : BST_UNCHECKED);
+    ShowIconFlags(page, kFlagBoxes, Working());
     SendDlgItemMessageA(page, IDC_ICON_NAME, EM_LIMITTEXT, kIconTextFieldLength, 0);
     SetDlgItemTextA(page, IDC_ICON_NAME, Working().Name);
     FillAccounts(page);
@@ -162,8 +154,7 @@ bool OnApply(HWND page)
 {
     SetWaitCursor(TRUE);
     CTrayIcon& working = Working();
-    for (const CFlagBox& box : kFlagBoxes)
-        working.*box.flag = IsDlgButtonChecked(page, box.id) == BST_CHECKED ? 1 : 0;
+    TakeIconFlags(page, kFlagBoxes, working);
     const COLORREF selected = g_general.colours.GetSelectedColor();
     if (selected != CLR_INVALID)
         working.colour = IconColour(selected);
@@ -175,7 +166,8 @@ bool OnApply(HWND page)
         return false;
     }
     TakeAccountChoice(page);
-    char defaultAccount[kIconAccountNameSize] = {};
+    // One character fewer than the field holds is taken.
+    char defaultAccount[kIconAccountNameSize - 1] = {};
     GetDlgItemTextA(page, IDC_ICON_DEFAULT_ACCOUNT, defaultAccount, sizeof defaultAccount);
     if (!working.AllMailSystems && !working.IncludesAccount(defaultAccount))
     {
@@ -185,14 +177,6 @@ bool OnApply(HWND page)
     CopyText(working.DefaultAccount, defaultAccount, sizeof working.DefaultAccount);
     g_general.edited->CopyGeneralFrom(working);
     return true;
-}
-
-INT_PTR OnNotify(HWND page, const NMHDR& notification)
-{
-    if (notification.code != PSN_APPLY)
-        return FALSE;
-    SetWindowLongPtrA(page, DWLP_MSGRESULT, OnApply(page) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
-    return TRUE;
 }
 
 INT_PTR OnDrawItem(WPARAM id, const DRAWITEMSTRUCT& item)
@@ -224,7 +208,7 @@ INT_PTR CALLBACK IconGeneralPageProc(HWND page, UINT message, WPARAM wParam, LPA
             return FALSE;
         return TRUE;
     case WM_NOTIFY:
-        return OnNotify(page, *reinterpret_cast<const NMHDR*>(lParam));
+        return AnswerApply(page, lParam, OnApply);
     case WM_DESTROY:
         g_general.accounts.Free();
         if (g_general.previewCopy != nullptr)

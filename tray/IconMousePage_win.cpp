@@ -30,8 +30,7 @@ CTrayIcon* g_edited = nullptr;
 
 CTrayIcon& Working()
 {
-    static CTrayIcon working;
-    return working;
+    return WorkingIcon<IDD_ICON_MOUSE_PAGE>();
 }
 
 // The lists are sorted, so each line carries its action's value; a stored
@@ -63,7 +62,7 @@ void OnInitPage(HWND page)
 
 // Without a selection the list answers CB_ERR, -1, which runs the mail
 // program as any value outside the actions does.
-void OnApply(HWND page)
+bool OnApply(HWND page)
 {
     for (const CActionList& list : kActionLists)
     {
@@ -71,6 +70,7 @@ void OnApply(HWND page)
         g_edited->*list.field =
             static_cast<std::int32_t>(SendDlgItemMessageA(page, list.id, CB_GETITEMDATA, line, 0));
     }
+    return true;
 }
 
 INT_PTR CALLBACK MousePageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
@@ -81,11 +81,7 @@ INT_PTR CALLBACK MousePageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
         OnInitPage(page);
         return TRUE;
     case WM_NOTIFY:
-        if (reinterpret_cast<const NMHDR*>(lParam)->code != PSN_APPLY)
-            return FALSE;
-        OnApply(page);
-        SetWindowLongPtrA(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
+        return AnswerApply(page, lParam, OnApply);
     default:
         return FALSE;
     }

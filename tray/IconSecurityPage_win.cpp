@@ -15,13 +15,7 @@ constexpr DWORD kSecurityHelpTopic = 111;
 // Shorter passwords guard nothing.
 constexpr std::size_t kShortestPassword = 3;
 
-struct CPromptBox
-{
-    int id;
-    std::uint32_t CTrayIcon::*flag;
-};
-
-const CPromptBox kPromptBoxes[] = {
+const CIconFlagBox kPromptBoxes[] = {
     {IDC_SECURITY_PROMPT_RUN_COMPOSE, &CTrayIcon::PromptRunMailCompose},
     {IDC_SECURITY_PROMPT_HEADERS, &CTrayIcon::PromptEnvelopeHeaders},
     {IDC_SECURITY_PROMPT_ACTIONS, &CTrayIcon::PromptEnvelopeActions},
@@ -32,15 +26,13 @@ CTrayIcon* g_edited = nullptr;
 
 CTrayIcon& Working()
 {
-    static CTrayIcon working;
-    return working;
+    return WorkingIcon<IDD_ICON_SECURITY_PAGE>();
 }
 
 void OnInitPage(HWND page)
 {
     Working().CopyFrom(*g_edited);
-    for (const CPromptBox& box : kPromptBoxes)
-        CheckDlgButton(page, box.id, Working().*box.flag ? BST_CHECKED : BST_UNCHECKED);
+    ShowIconFlags(page, kPromptBoxes, Working());
     for (int field : {IDC_SECURITY_PASSWORD, IDC_SECURITY_CONFIRM})
         SendDlgItemMessageA(page, field, EM_LIMITTEXT, kIconTextFieldLength, 0);
     SetDlgItemTextA(page, IDC_SECURITY_PASSWORD, Working().Password);
@@ -60,13 +52,11 @@ const char* Refusal(bool anyPrompt, const char* password, const char* confirmati
 // False when the sheet must stay open.
 bool OnApply(HWND page)
 {
+    CTrayIcon& working = Working();
+    TakeIconFlags(page, kPromptBoxes, working);
     bool anyPrompt = false;
-    std::uint32_t flags[sizeof kPromptBoxes / sizeof kPromptBoxes[0]];
-    for (std::size_t i = 0; i < sizeof kPromptBoxes / sizeof kPromptBoxes[0]; ++i)
-    {
-        flags[i] = IsDlgButtonChecked(page, kPromptBoxes[i].id) == BST_CHECKED ? 1 : 0;
-        anyPrompt = anyPrompt || flags[i] != 0;
-    }
+    for (const CIconFlagBox& box : kPromptBoxes)
+        anyPrompt = anyPrompt || working.*box.flag != 0;
     char password[kIconPasswordSize] = {};
     char confirmation[kIconPasswordSize] = {};
     GetDlgItemTextA(page, IDC_SECURITY_PASSWORD, password, sizeof password);
@@ -77,18 +67,10 @@ bool OnApply(HWND page)
         SetFocus(GetDlgItem(page, IDC_SECURITY_PASSWORD));
         return false;
     }
-    for (std::size_t i = 0; i < sizeof kPromptBoxes / sizeof kPromptBoxes[0]; ++i)
-        g_edited->*kPromptBoxes[i].flag = flags[i];
+    for (const CIconFlagBox& box : kPromptBoxes)
+        g_edited->*box.flag = working.*box.flag;
     CopyText(g_edited->Password, password, sizeof g_edited->Password);
     return true;
-}
-
-INT_PTR OnNotify(HWND page, const NMHDR& notification)
-{
-    if (notification.code != PSN_APPLY)
-        return FALSE;
-    SetWindowLongPtrA(page, DWLP_MSGRESULT, OnApply(page) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
-    return TRUE;
 }
 
 INT_PTR CALLBACK SecurityPageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
@@ -99,7 +81,7 @@ INT_PTR CALLBACK SecurityPageProc(HWND page, UINT message, WPARAM, LPARAM lParam
         OnInitPage(page);
         return TRUE;
     case WM_NOTIFY:
-        return OnNotify(page, *reinterpret_cast<const NMHDR*>(lParam));
+        return AnswerApply(page, lParam, OnApply);
     default:
         return FALSE;
     }
