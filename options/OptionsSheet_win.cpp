@@ -3,6 +3,7 @@
 #include "base/PropertySheet.h"
 #include "options/GeneralPage.h"
 #include "settings/GlobalSettings.h"
+#include "tray/IconsPage.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,7 @@ UINT StartPosition(const std::vector<CIndexedPage>& pages)
 void ShowOptionsSheet(HWND owner, const COptionsProgram& program)
 {
     const std::vector<CIndexedPage> indexed = {
+        {kIconsPageIndex, IconsPage(owner, program.saveSettings)},
         {kGeneralPageIndex, GeneralPage(program)},
     };
     std::vector<PROPSHEETPAGEA> pages;

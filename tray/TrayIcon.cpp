@@ -183,6 +183,51 @@ const char* CTrayIcon::AccountNameAt(std::uint32_t index) const
     return static_cast<const char*>(accountNames.GetAt(index));
 }
 
+void CTrayIcon::CopyFrom(const CTrayIcon& other)
+{
+    if (&other == this)
+        return;
+    CopyGeneralFrom(other);
+    PromptRunMailCompose = other.PromptRunMailCompose;
+    PromptEnvelopeHeaders = other.PromptEnvelopeHeaders;
+    PromptEnvelopeActions = other.PromptEnvelopeActions;
+    PromptOptionsAccounts = other.PromptOptionsAccounts;
+    CopyText(Password, other.Password, sizeof Password);
+    DoubleClickCommand = other.DoubleClickCommand;
+    ShiftDoubleClickCommand = other.ShiftDoubleClickCommand;
+    CtrlDoubleClickCommand = other.CtrlDoubleClickCommand;
+    unreadableSecrets = other.unreadableSecrets;
+}
+
+void CTrayIcon::CopyGeneralFrom(const CTrayIcon& other)
+{
+    if (&other == this)
+        return;
+    id = other.id;
+    CopyText(Name, other.Name, sizeof Name);
+#ifdef _WIN32
+    for (int i = 0; i < kTrayImageCount; ++i)
+        images[i] = other.images[i];
+    shownImage = other.shownImage;
+#endif
+    notInTray = other.notInTray;
+    HideIconIfNoNew = other.HideIconIfNoNew;
+    newCount = other.newCount;
+    unreadCount = other.unreadCount;
+    ShowUnread = other.ShowUnread;
+    CopyText(tip, other.tip, sizeof tip);
+    blinkPhase = other.blinkPhase;
+    acknowledged = other.acknowledged;
+    blinking = other.blinking;
+    AllMailSystems = other.AllMailSystems;
+    ShowName = other.ShowName;
+    colour = other.colour;
+    ClearAccountNames();
+    for (std::uint32_t i = 0; i < other.accountNames.GetCount(); ++i)
+        AddAccountName(other.AccountNameAt(i));
+    CopyText(DefaultAccount, other.DefaultAccount, sizeof DefaultAccount);
+}
+
 void CTrayIcon::Load(CSettingsKey& key)
 {
     ReadDword(key, "HideIconIfNoNew", HideIconIfNoNew);

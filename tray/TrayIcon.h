@@ -117,6 +117,15 @@ class CTrayIcon : public CListItem
     // Null past the end.
     const char* AccountNameAt(std::uint32_t index) const;
 
+    // Every field of other, its id and images included, with its own copies
+    // of the account-name texts: the Icons page edits such copies.
+    void CopyFrom(const CTrayIcon& other);
+    // What the General page of the icon's properties edits and shows: id,
+    // images, counts and flags, ShowName, blink state, colour, tip, Name,
+    // DefaultAccount, AllMailSystems and the account names. The prompt
+    // flags, the password and the mouse actions stay.
+    void CopyGeneralFrom(const CTrayIcon& other);
+
     // Read the icon's values from its key, a missing value keeping the field
     // as it is, and write them into it. Loading leaves the images alone.
     void Load(CSettingsKey& key);

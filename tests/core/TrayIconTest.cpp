@@ -134,6 +134,61 @@ TEST(TrayIconTest, StartsWithEveryDefaultAndANewId)
     EXPECT_STREQ(first.Password, "");
 }
 
+// An edited icon whose every field differs from the defaults.
+void MakeEdited(CTrayIcon& icon)
+{
+    CopyText(icon.Name, "Work", sizeof icon.Name);
+    icon.AllMailSystems = 0;
+    icon.AddAccountName("A");
+    icon.AddAccountName("B");
+    CopyText(icon.DefaultAccount, "B", sizeof icon.DefaultAccount);
+    icon.colour = kPureRed;
+    icon.ShowName = 0;
+    icon.newCount = 4;
+    icon.PromptOptionsAccounts = 1;
+    CopyText(icon.Password, "secret", sizeof icon.Password);
+    icon.CtrlDoubleClickCommand = MouseViewLog;
+}
+
+TEST(TrayIconTest, CopyTakesEveryFieldTheIdAndItsOwnAccountNames)
+{
+    CTrayIcon original;
+    MakeEdited(original);
+    CTrayIcon copy;
+    copy.AddAccountName("stale");
+    copy.CopyFrom(original);
+    original.ClearAccountNames();
+
+    EXPECT_EQ(copy.id, original.id);
+    EXPECT_STREQ(copy.Name, "Work");
+    ASSERT_EQ(copy.accountNames.GetCount(), 2u);
+    EXPECT_STREQ(copy.AccountNameAt(0), "A");
+    EXPECT_STREQ(copy.AccountNameAt(1), "B");
+    EXPECT_STREQ(copy.DefaultAccount, "B");
+    EXPECT_TRUE(SameColour(copy.colour, kPureRed));
+    EXPECT_EQ(copy.newCount, 4);
+    EXPECT_EQ(copy.PromptOptionsAccounts, 1u);
+    EXPECT_STREQ(copy.Password, "secret");
+    EXPECT_EQ(copy.CtrlDoubleClickCommand, MouseViewLog);
+}
+
+TEST(TrayIconTest, GeneralCopyLeavesPasswordPromptsAndMouseActions)
+{
+    CTrayIcon edited;
+    MakeEdited(edited);
+    CTrayIcon target;
+    target.CopyGeneralFrom(edited);
+
+    EXPECT_EQ(target.id, edited.id);
+    EXPECT_STREQ(target.Name, "Work");
+    EXPECT_EQ(target.AllMailSystems, 0u);
+    EXPECT_STREQ(target.AccountNameAt(1), "B");
+    EXPECT_TRUE(SameColour(target.colour, kPureRed));
+    EXPECT_EQ(target.PromptOptionsAccounts, 0u);
+    EXPECT_STREQ(target.Password, "");
+    EXPECT_EQ(target.CtrlDoubleClickCommand, MouseCheckNow);
+}
+
 TEST(TrayIconTest, HiddenOnlyWithoutNewMailWhenAskedTo)
 {
     CTrayIcon icon;

@@ -4,6 +4,7 @@
 #include "options/OptionsSheet.h"
 
 #include "app/MainWindow.h"
+#include "app/ProfileSettings.h"
 #include "base/Program.h"
 #include "base/WindowHelpers.h"
 #include "options/GeneralPage.h"
@@ -11,8 +12,10 @@
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tests/win/MainWindowFixture.h"
+#include "tests/win/RegistryScratch.h"
 #include "tests/win/SheetUser.h"
 #include "tray/IconList.h"
+#include "tray/IconsPage.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +208,59 @@ TEST_F(OptionsSheetTest, StartupShortcutIsMadeAndRemovedPerProfile)
     EXPECT_FALSE(FileExists(ShortcutOf("work").c_str()));
     EXPECT_TRUE(FileExists(ShortcutOf("").c_str())) << "the plain copy's shortcut stays";
 }
+
+// The page that was active when OK closed the sheet is where it opens after
+// a restart: the index goes into the profile and comes back from it.
+struct CRestartCase
+{
+    std::uint32_t openedOn;
+    int switchedTo;
+    std::uint32_t reopensOn;
+    int pageControl;
+};
+
+class OptionsSheetRestartTest : public OptionsSheetTest, public testing::WithParamInterface<CRestartCase>
+{
+};
+
+TEST_P(OptionsSheetRestartTest, OpensOnTheLastPageAcrossARestart)
+{
+    const CRestartCase& c = GetParam();
+    CCurrentTestProfile profile("OptionsSheetRestart");
+    program.saveSettings = SaveProfileSettings;
+    g_settings.LastPropPage = c.openedOn;
+    {
+        CSheetUser user(kSheetCaption,
+                        [&](HWND sheet)
+                        {
+                            SendMessageA(sheet, PSM_SETCURSEL, c.switchedTo, 0);
+                            PressSheetButton(sheet, PSBTN_OK);
+                        });
+        ShowOptionsSheet(nullptr, program);
+    }
+
+    g_settings = CGlobalSettings{};
+    LoadGlobalSettings(*OpenProfileSettings());
+    EXPECT_EQ(g_settings.LastPropPage, c.reopensOn);
+    bool onPage = false;
+    {
+        CSheetUser user(kSheetCaption,
+                        [&](HWND sheet)
+                        {
+                            onPage = GetDlgItem(CurrentPage(sheet), c.pageControl) != nullptr;
+                            PressSheetButton(sheet, PSBTN_CANCEL);
+                        });
+        ShowOptionsSheet(nullptr, program);
+    }
+    EXPECT_TRUE(onPage);
+    DeleteAllIcons();
+}
+
+// The sheet holds the Icons page first, then General.
+INSTANTIATE_TEST_SUITE_P(Pages, OptionsSheetRestartTest,
+                         testing::Values(CRestartCase{kGeneralPageIndex, 0, kIconsPageIndex, IDC_ICONS_LIST},
+                                         CRestartCase{kIconsPageIndex, 1, kGeneralPageIndex,
+                                                      IDC_GENERAL_RUN_ON_STARTUP}));
 
 // The options command of the main window opens the sheet with the clock
 // stopped, and starts the clock again when the sheet closes.

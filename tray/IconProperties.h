@@ -1,0 +1,67 @@
+// An icon's own property sheet, "NAME Properties": General, Security and
+// Mouse Actions. Each page edits a working icon of its own and hands what
+// it is responsible for to the edited icon when the sheet closes with OK.
+#ifndef QUORBINET_TRAY_ICONPROPERTIES_H
+#define QUORBINET_TRAY_ICONPROPERTIES_H
+
+#include "tray/TrayIcon.h"
+
+#include <windows.h>
+
+#include <prsht.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Modal, owned by owner. An icon with a password opens only when the prompt
+// is passed. edited changes only with OK.
+void ShowIconProperties(HWND owner, CTrayIcon& edited);
+
+// The pages; edited must outlive the sheet.
+PROPSHEETPAGEA IconGeneralPage(CTrayIcon& edited);
+PROPSHEETPAGEA IconSecurityPage(CTrayIcon& edited);
+PROPSHEETPAGEA IconMousePage(CTrayIcon& edited);
+
+// The edit fields of the pages take this many characters; one fewer is kept.
+constexpr int kIconTextFieldLength = 30;
+
+// The working icon of the page of dialog resource Dialog: made at its first
+// use, it lives until the process ends.
+template <int Dialog> CTrayIcon& WorkingIcon()
+{
+    static CTrayIcon working;
+    return working;
+}
+
+// The answer to WM_NOTIFY of a page that applies itself with apply on OK;
+// when apply refuses, the sheet stays open on the page.
+inline INT_PTR AnswerApply(HWND page, LPARAM lParam, bool (*apply)(HWND))
+{
+    if (reinterpret_cast<const NMHDR*>(lParam)->code != PSN_APPLY)
+        return FALSE;
+    SetWindowLongPtrA(page, DWLP_MSGRESULT, apply(page) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+    return TRUE;
+}
+
+// A check box that shows one flag of an icon.
+struct CIconFlagBox
+{
+    int id;
+    std::uint32_t CTrayIcon::*flag;
+};
+
+template <std::size_t Count>
+void ShowIconFlags(HWND page, const CIconFlagBox (&boxes)[Count], const CTrayIcon& icon)
+{
+    for (const CIconFlagBox& box : boxes)
+        CheckDlgButton(page, box.id, icon.*box.flag ? BST_CHECKED : BST_UNCHECKED);
+}
+
+template <std::size_t Count>
+void TakeIconFlags(HWND page, const CIconFlagBox (&boxes)[Count], CTrayIcon& icon)
+{
+    for (const CIconFlagBox& box : boxes)
+        icon.*box.flag = IsDlgButtonChecked(page, box.id) == BST_CHECKED ? 1 : 0;
+}
+
+#endif
