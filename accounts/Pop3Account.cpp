@@ -1,26 +1,18 @@
 #include "accounts/Pop3Account.h"
 
+#include "base/ActivityLog.h"
 #include "protocols/Pop3Session.h"
-#include "settings/SettingsStore.h"
+#include "settings/GlobalSettings.h"
 
-// Deleting the session logs out of the server.
-CPop3Account::~CPop3Account()
+#include <new>
+
+CMailbox* CPop3Account::OpenMailbox(OwnerWindow owner, int localCheck)
 {
-    delete session;
+    Disconnect();
+    return OpenMailboxForCommand(owner, localCheck);
 }
 
-int CPop3Account::SetUpNew(OwnerWindow owner)
+CMailboxSession* CPop3Account::NewSession() const
 {
-    UseTlsDefaults();
-    return CMailAccount::SetUpNew(owner);
-}
-
-void CPop3Account::LoadKindValues(const CSettingsKey& key)
-{
-    LoadServerValues(key);
-}
-
-bool CPop3Account::SaveKindValues(CSettingsKey& key)
-{
-    return SaveServerValues(key);
+    return new (std::nothrow) CPop3Session(g_activityLog, g_settings.SocketTimeoutSecs);
 }

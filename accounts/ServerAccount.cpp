@@ -1,39 +1,45 @@
-#include "accounts/Pop3Account.h"
+#include "accounts/ServerAccount.h"
 
 #include "accounts/MailboxLogin.h"
 #include "base/ActivityLog.h"
-#include "protocols/Pop3Session.h"
+#include "protocols/Mailbox.h"
 #include "settings/GlobalSettings.h"
 
-#include <new>
+// Deleting the session logs out of the server.
+CServerAccount::~CServerAccount()
+{
+    delete session;
+}
 
-int CPop3Account::Initialise()
+int CServerAccount::SetUpNew(OwnerWindow owner)
+{
+    UseTlsDefaults();
+    return CMailAccount::SetUpNew(owner);
+}
+
+int CServerAccount::Initialise()
 {
     return StartWinSock(g_activityLog);
 }
 
-int CPop3Account::Shutdown()
+int CServerAccount::Shutdown()
 {
     Disconnect();
     StopWinSock();
     return 1;
 }
 
-CMailbox* CPop3Account::OpenMailbox(OwnerWindow owner, int localCheck)
+CMailbox* CServerAccount::OpenMailbox(OwnerWindow owner, int localCheck)
 {
-    Disconnect();
     return OpenMailboxForCommand(owner, localCheck);
 }
 
-// A held session is handed out untested: a server that dropped it shows up as
-// an exception of the command's first exchange, which breaks the session, and
-// a broken one is not handed out again.
-CMailbox* CPop3Account::OpenMailboxForCommand(OwnerWindow owner, int flag)
+CMailbox* CServerAccount::OpenMailboxForCommand(OwnerWindow owner, int flag)
 {
     if (session != nullptr && !session->IsBroken())
         return session;
     Disconnect();
-    CPop3Session* opened = new (std::nothrow) CPop3Session(g_activityLog, g_settings.SocketTimeoutSecs);
+    CMailboxSession* opened = NewSession();
     if (opened == nullptr)
     {
         g_activityLog.AddError("Out of memory error");
@@ -49,14 +55,24 @@ CMailbox* CPop3Account::OpenMailboxForCommand(OwnerWindow owner, int flag)
     return session;
 }
 
-void CPop3Account::CloseMailbox()
+void CServerAccount::CloseMailbox()
 {
     if (!StayLoggedOn)
         Disconnect();
 }
 
-void CPop3Account::Disconnect()
+void CServerAccount::Disconnect()
 {
     delete session;
     session = nullptr;
+}
+
+void CServerAccount::LoadKindValues(const CSettingsKey& key)
+{
+    LoadServerValues(key);
+}
+
+bool CServerAccount::SaveKindValues(CSettingsKey& key)
+{
+    return SaveServerValues(key);
 }
