@@ -56,7 +56,7 @@ CMailbox* CImapAccount::OpenMailboxForCommand(OwnerWindow owner, int flag)
         return nullptr;
     }
     opened->tls = MailServerTls(g_settings.ExtraCaFile);
-    if (!LogInToMailbox(*opened, MailServer, Port, Profile, MailPassword))
+    if (!LogInToMailbox(*opened, Name, MailServer, Port, Profile, MailPassword))
     {
         delete opened;
         return nullptr;
