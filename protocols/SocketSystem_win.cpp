@@ -94,7 +94,10 @@ Failure FailureOf(int error)
         return Failure::None;
     if (error == WSAECONNREFUSED)
         return Failure::Refused;
-    return error == WSAECONNRESET ? Failure::Reset : Failure::Other;
+    // An aborted connection is one reset on this side.
+    if (error == WSAECONNRESET || error == WSAECONNABORTED || error == WSAENETRESET)
+        return Failure::Reset;
+    return Failure::Other;
 }
 } // namespace
 

@@ -321,6 +321,12 @@ TEST_P(LoginFailureTest, IsLoggedWithTheAccountAndWhatTheUserCanActOn)
     switch (failure.place)
     {
     case Place::Scripted:
+#ifdef _WIN32
+        // Closing without lingering closes gracefully in the Windows build
+        // under test: it cannot reset the connection.
+        if (failure.ending == Ending::Reset)
+            GTEST_SKIP() << "the test server cannot reset a connection here";
+#endif
         server = std::make_unique<CScriptedServer>(failure.serverChunks, failure.ending);
         UseServer(*server);
         break;
