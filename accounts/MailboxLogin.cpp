@@ -5,13 +5,27 @@
 #include "protocols/MessageException.h"
 #include "settings/GlobalSettings.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace
 {
 // After a login that threw: the session is logged out if it got as far as a
 // connection.
-bool AbandonLogin(CMailboxSession& session, const char* reason)
+bool AbandonLogin(CMailboxSession& session, const char* reason, const char* account)
 {
-    g_activityLog.AddError(reason);
+    // The failure's own text first, then which account it struck: the log
+    // holds the failures of many accounts.
+    if (account[0] == '\0')
+        g_activityLog.AddError(reason);
+    else
+    {
+        char line[sizeof CLogEntry::text];
+        const std::size_t length = std::strlen(reason);
+        const bool ended = length > 0 && reason[length - 1] == '.';
+        std::snprintf(line, sizeof line, "%s%s Account: %s.", reason, ended ? "" : ".", account);
+        g_activityLog.AddError(line);
+    }
     try
     {
         session.Logout();
@@ -23,8 +37,8 @@ bool AbandonLogin(CMailboxSession& session, const char* reason)
 }
 } // namespace
 
-bool LogInToMailbox(CMailboxSession& session, const char* host, std::int32_t port, const char* user,
-                    const char* password)
+bool LogInToMailbox(CMailboxSession& session, const char* account, const char* host, std::int32_t port,
+                    const char* user, const char* password)
 {
     session.logTraffic = g_settings.LogOnlyErrors == LogTroubleshooting ? 1 : 0;
     try
@@ -33,11 +47,11 @@ bool LogInToMailbox(CMailboxSession& session, const char* host, std::int32_t por
     }
     catch (const CSocketException& failure)
     {
-        return AbandonLogin(session, failure.message);
+        return AbandonLogin(session, failure.message, account);
     }
     catch (const CMessageException& failure)
     {
-        return AbandonLogin(session, failure.message);
+        return AbandonLogin(session, failure.message, account);
     }
     return true;
 }

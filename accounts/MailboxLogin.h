@@ -7,9 +7,10 @@
 class CMailboxSession;
 
 // Logs session in, its traffic logged at the Troubleshooting level. When the
-// login throws, the exception's text goes to the activity log as an error,
-// the session is logged out (a failure there ignored) and false returned.
-bool LogInToMailbox(CMailboxSession& session, const char* host, std::int32_t port, const char* user,
-                    const char* password);
+// login throws, the exception's text and " Account: <account>." (unless the
+// account has no name) go to the activity log as an error, the session is logged out (a failure there
+// ignored) and false returned.
+bool LogInToMailbox(CMailboxSession& session, const char* account, const char* host, std::int32_t port,
+                    const char* user, const char* password);
 
 #endif

@@ -46,7 +46,7 @@ CMailbox* CServerAccount::OpenMailboxForCommand(OwnerWindow owner, int flag)
         return nullptr;
     }
     opened->tls = MailServerTls(g_settings.ExtraCaFile);
-    if (!LogInToMailbox(*opened, MailServer, Port, Profile, MailPassword))
+    if (!LogInToMailbox(*opened, Name, MailServer, Port, Profile, MailPassword))
     {
         delete opened;
         return nullptr;

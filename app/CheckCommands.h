@@ -28,6 +28,14 @@ void CheckOnStartup(HWND window);
 // accounts of the schedule's entries due in that minute, each once (all
 // accounts when one of them checks all), or else a quiet check of the MAPI
 // accounts that stay logged on.
+// First, a check pending after a wake from sleep (ResumeFromSleep) once its
+// time has come, unless suspended or busy.
 void CheckByClock(HWND window, std::time_t now);
+
+// After the computer woke from sleep at now: the accounts' held sessions are
+// dropped (their connections died while asleep), and when a scheduled check
+// fell into the minutes slept through, one check of what they had due is
+// left for the clock to run a few seconds later, not one per missed minute.
+void ResumeFromSleep(std::time_t now);
 
 #endif

@@ -163,9 +163,50 @@ void CheckOnStartup(HWND window)
         g_activityLog.Add("Check on startup.");
 }
 
+// Gives the network a moment to come back after a wake.
+constexpr std::time_t kResumeCheckDelaySecs = 10;
+
+void ResumeFromSleep(std::time_t now)
+{
+    // A check under way holds its session; its waits fail by themselves.
+    if (!g_dispatch.checking)
+    {
+        for (std::uint32_t i = 0; i < g_accounts.GetCount(); ++i)
+        {
+            if (CMailAccount* account = AccountAt(g_accounts, i))
+                account->Disconnect();
+        }
+    }
+    const std::time_t minute = now / 60;
+    if (g_dispatch.clockMinute < 0 || minute <= g_dispatch.clockMinute)
+        return;
+    if (g_dispatch.resumeCheckAt == 0)
+        g_dispatch.sleptAfterMinute = g_dispatch.clockMinute;
+    g_dispatch.sleptUntilMinute = minute;
+    g_dispatch.resumeCheckAt = now + kResumeCheckDelaySecs;
+    // The minutes slept through are the pending check's.
+    g_dispatch.clockMinute = minute;
+}
+
+namespace
+{
+bool RunResumeCheck(HWND window, std::time_t now)
+{
+    if (g_dispatch.resumeCheckAt == 0 || now < g_dispatch.resumeCheckAt)
+        return false;
+    g_dispatch.resumeCheckAt = 0;
+    CItemList selection;
+    if (!g_schedule.CollectDueBetween(g_dispatch.sleptAfterMinute, g_dispatch.sleptUntilMinute, selection,
+                                      g_accounts))
+        return false;
+    RunCheck(window, selection, FALSE);
+    return true;
+}
+} // namespace
+
 void CheckByClock(HWND window, std::time_t now)
 {
-    if (g_dispatch.suspended || g_dispatch.busy != 0 || !IsMinuteBoundary(now))
+    if (g_dispatch.suspended || g_dispatch.busy != 0 || RunResumeCheck(window, now) || !IsMinuteBoundary(now))
         return;
     CItemList selection;
     if (g_schedule.CollectDue(now, selection, g_accounts))

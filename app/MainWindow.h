@@ -43,6 +43,12 @@ struct CDispatchState
     // The minute, counted from the epoch, whose schedule the clock last
     // evaluated; -1 before the first.
     std::time_t clockMinute = -1;
+    // After a wake from sleep: the minutes slept through, counted from the
+    // epoch as clockMinute, whose due checks run as one once the clock
+    // reaches resumeCheckAt; resumeCheckAt is 0 when none is pending.
+    std::time_t sleptAfterMinute = 0;
+    std::time_t sleptUntilMinute = 0;
+    std::time_t resumeCheckAt = 0;
 };
 
 extern CDispatchState g_dispatch;

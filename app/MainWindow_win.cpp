@@ -361,6 +361,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_UPDATE_ICONS:
         UpdateAll(window);
         return 0;
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_APMRESUMEAUTOMATIC)
+            ResumeFromSleep(std::time(nullptr));
+        return TRUE;
     default:
         if (message != 0 && message == TaskbarCreatedMessage())
         {

@@ -32,6 +32,16 @@ struct CHeader
     int size;
 };
 
+} // namespace
+
+std::vector<std::string>& AccountsFailedInLastCheck()
+{
+    static std::vector<std::string> failed;
+    return failed;
+}
+
+namespace
+{
 void TakeCheckTime(CCheckProgress& check)
 {
     if (check.checkTime[0] != '\0')

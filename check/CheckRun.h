@@ -12,6 +12,8 @@
 #include "settings/ItemList.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,6 +22,10 @@
 class CMailAccount;
 class CMailbox;
 class CMessageList;
+
+// The names of the accounts whose check failed in the last check run, in the
+// order they were checked; emptied when a run starts.
+std::vector<std::string>& AccountsFailedInLastCheck();
 
 // The most lines of a message's text that the check reads.
 constexpr int kCheckTextLines = 16384;

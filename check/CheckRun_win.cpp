@@ -80,6 +80,7 @@ void TellDialComponentCheckStarts()
 void FailAccount(CMailAccount& account, CCheck& check)
 {
     check.progress.success = false;
+    AccountsFailedInLastCheck().emplace_back(account.Name);
     check.observer.AccountChecked(account.Name);
 }
 
@@ -138,6 +139,7 @@ void ReadAccount(CMailAccount& account, CCheck& check)
         // A session that failed half-way is in no known state, and one that
         // the server dropped would fail every command that reused it.
         account.Disconnect();
+        AccountsFailedInLastCheck().emplace_back(account.Name);
         return;
     }
     LogAccountNewCount(check.messages, account, check.progress);
@@ -203,6 +205,7 @@ BOOL CheckAccounts(CItemList* accounts, CMessageList* messages, BOOL* firstCheck
     check.progress.firstCheck = firstCheck != nullptr && *firstCheck;
     const std::uint32_t count = accounts->GetCount();
     SortAccountsByDialEntry(*accounts);
+    AccountsFailedInLastCheck().clear();
     {
         const CComForCheck com;
         TellDialComponentCheckStarts();

@@ -4,6 +4,7 @@
 #include "protocols/HeaderFields.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
+#include "protocols/ServerReply.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -234,14 +235,15 @@ void CImapSession::Authorise(std::unique_ptr<CMailSocket> connection, const char
 {
     Attach(std::move(connection));
     messageCount = 0;
-    if (!IsReadyGreeting(ReadResponseLine("greeting").c_str()))
-        RefuseLogin();
+    const std::string greeting = ReadResponseLine("greeting");
+    if (!IsReadyGreeting(greeting.c_str()))
+        RefuseLogin("connection", greeting.c_str(), password);
     if (tls.mode == TlsStartTls)
         StartTlsWithStartTls(host);
     SendLogin(user, password);
     CUntaggedHandler passedOver;
     if (ReadResponse(passedOver, "reply to LOGIN") != ImapStatus::Ok)
-        RefuseLogin();
+        RefuseLogin("login", line, password);
     SelectInbox();
 }
 
@@ -277,10 +279,15 @@ bool CImapSession::OffersStartTls()
 
 // A session that did not get as far as INBOX has no mailbox to CLOSE: it
 // leaves at once.
-void CImapSession::RefuseLogin()
+// The server's own words, the password masked in them, tell the user what to
+// change.
+void CImapSession::RefuseLogin(const char* refused, const char* reply, const char* password)
 {
+    char text[256];
+    std::snprintf(text, sizeof text, "IMap4 Login Error: the server refused the %s: \"%s\".", refused,
+                  QuotedServerReply(reply, password).c_str());
     Disconnect();
-    throw CMessageException(Imap4LoginError, nullptr);
+    throw CMessageException(Imap4LoginError, text);
 }
 
 // C: A0001 LOGIN {5}     S: + Ready for literal data
@@ -317,7 +324,7 @@ void CImapSession::AwaitContinuation()
         if (IsContinuationRequest(text.c_str()))
             return;
         if (TaggedText(text.c_str(), tag) != nullptr)
-            RefuseLogin();
+            RefuseLogin("login", text.c_str(), nullptr);
         if (!IsUntagged(text.c_str()))
             BreakOnNonsense("reply to LOGIN");
         CUntaggedHandler passedOver;
@@ -604,6 +611,7 @@ void CImapSession::BreakOnNonsense(const char* answering)
 void CImapSession::ThrowRefusal(const char* refused, const char* reply)
 {
     char text[512];
-    std::snprintf(text, sizeof text, "General IMap4 Error: the server refused %.64s: %.160s", refused, reply);
+    std::snprintf(text, sizeof text, "General IMap4 Error: the server refused %.64s: %s", refused,
+                  QuotedServerReply(reply, nullptr).c_str());
     throw CMessageException(GeneralImap4Error, text);
 }

@@ -86,7 +86,7 @@ class CImapSession : public CMailboxSession
                    const char* password);
     void StartTlsWithStartTls(const char* host);
     bool OffersStartTls();
-    [[noreturn]] void RefuseLogin();
+    [[noreturn]] void RefuseLogin(const char* refused, const char* reply, const char* password);
     void SendLogin(const char* user, const char* password);
     void AwaitContinuation();
     void SelectInbox();

@@ -3,6 +3,7 @@
 #include "protocols/HeaderFields.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
+#include "protocols/ServerReply.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -16,6 +17,16 @@ void RefuseLineBreaks(const char* user, const char* password)
 {
     if (std::strpbrk(user, "\r\n") != nullptr || std::strpbrk(password, "\r\n") != nullptr)
         throw CMessageException(Pop3LoginError, kLineBreakInLogin);
+}
+
+// The server's own words, the password masked in them, tell the user what to
+// change.
+[[noreturn]] void RefuseLogin(const char* refused, const char* reply, const char* password)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "POP3 Login Error: the server refused the %s: \"%s\".", refused,
+                  QuotedServerReply(reply, password).c_str());
+    throw CMessageException(Pop3LoginError, text);
 }
 } // namespace
 
@@ -54,15 +65,15 @@ void CPop3Session::Authorise(std::unique_ptr<CMailSocket> connection, const char
     // A server that greets with -ERR will not serve us: it gets no user name
     // and no password.
     if (!ReadStatus("greeting"))
-        throw CMessageException(Pop3LoginError, nullptr);
+        RefuseLogin("connection", line, password);
     if (tls.mode == TlsStartTls)
         StartTlsWithStls(host);
     SendFormatted("USER %s", user);
     if (!ReadStatus("reply to USER"))
-        throw CMessageException(Pop3LoginError, nullptr);
+        RefuseLogin("user name", line, password);
     SendPassword(password);
     if (!ReadStatus("reply to PASS"))
-        throw CMessageException(Pop3LoginError, nullptr);
+        RefuseLogin("password", line, password);
 }
 
 // C: CAPA   S: +OK Capability list follows
@@ -243,7 +254,8 @@ void CPop3Session::BreakOnNonsense(const char* answering)
 void CPop3Session::ThrowRefusal(const char* refused)
 {
     char text[512];
-    std::snprintf(text, sizeof text, "General POP3 Error: the server refused %.64s: %.160s", refused, line);
+    std::snprintf(text, sizeof text, "General POP3 Error: the server refused %.64s: %s", refused,
+                  QuotedServerReply(line, nullptr).c_str());
     throw CMessageException(GeneralPop3Error, text);
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 using SocketSystem::Direction;
+using SocketSystem::Failure;
 using SocketSystem::Handle;
 using SocketSystem::Outcome;
 using SocketSystem::Readiness;
@@ -104,15 +105,20 @@ Outcome TransferWithin(Handle handle, Direction direction, unsigned seconds, Ope
     }
 }
 
-Outcome ConnectWithin(Handle handle, std::uint32_t address, unsigned short port, unsigned seconds)
+// A failed connect sets failure to why.
+Outcome ConnectWithin(Handle handle, std::uint32_t address, unsigned short port, unsigned seconds,
+                      Failure* failure)
 {
     const Status status = SocketSystem::StartConnect(handle, address, port);
+    if (status == Status::Failed)
+        *failure = SocketSystem::LastFailure();
     if (status != Status::Pending)
         return status == Status::Done ? Outcome::Done : Outcome::Failed;
     const Outcome waited = WaitReadyWithin(handle, Direction::Connect, DeadlineAfter(seconds));
     if (waited != Outcome::Done)
         return waited;
-    return SocketSystem::ConnectSucceeded(handle) ? Outcome::Done : Outcome::Failed;
+    *failure = SocketSystem::ConnectFailure(handle);
+    return *failure == Failure::None ? Outcome::Done : Outcome::Failed;
 }
 
 // What a lookup thread hands back. Shared with the thread, which may outlive
@@ -207,48 +213,71 @@ bool IsStop(Outcome outcome)
                      seconds, PluralEnding(seconds));
 }
 
-[[noreturn]] void ThrowConnectFailed(const char* host, Outcome outcome, unsigned seconds)
+const char* FailureReason(Failure failure)
+{
+    switch (failure)
+    {
+    case Failure::Refused:
+        return ": connection refused";
+    case Failure::Reset:
+        return ": connection reset";
+    default:
+        return "";
+    }
+}
+
+[[noreturn]] void ThrowConnectFailed(const char* host, unsigned short port, Outcome outcome, unsigned seconds,
+                                     Failure failure = Failure::Other)
 {
     if (IsStop(outcome))
     {
-        char failure[300];
-        std::snprintf(failure, sizeof failure, "Call to connect failed: Server %s.", host);
-        ThrowStopped(SocketConnectError, failure, outcome);
+        char stopped[300];
+        std::snprintf(stopped, sizeof stopped, "Call to connect failed: Server %s. Port %u.", host, port);
+        ThrowStopped(SocketConnectError, stopped, outcome);
     }
     if (outcome == Outcome::TimedOut)
-        ThrowSocketError(SocketConnectError,
-                         "Call to connect failed: Server %s. No answer from the server within %u second%s.",
-                         host, seconds, PluralEnding(seconds));
-    ThrowSocketError(SocketConnectError, "Call to connect failed: Server %s.", host);
+        ThrowSocketError(
+            SocketConnectError,
+            "Call to connect failed: Server %s. Port %u: no answer from the server within %u second%s.", host,
+            port, seconds, PluralEnding(seconds));
+    ThrowSocketError(SocketConnectError, "Call to connect failed: Server %s. Port %u%s.", host, port,
+                     FailureReason(failure));
 }
 } // namespace
 
-std::uint32_t ResolveHost(const char* host, unsigned timeoutSecs, const SocketSystem::NameLookUp& lookUp)
+std::uint32_t ResolveHost(const char* host, unsigned short port, unsigned timeoutSecs,
+                          const SocketSystem::NameLookUp& lookUp)
 {
+    if (host[0] == '\0')
+        ThrowSocketError(SocketConnectError, "Unable to connect to server: no server name is set (port %u).",
+                         port);
     std::uint32_t address = 0;
     const Outcome outcome = LookUpWithin(lookUp, host, timeoutSecs, &address);
     if (outcome == Outcome::Done || SocketSystem::ParseDotted(host, &address))
         return address;
     if (IsStop(outcome))
-        ThrowConnectFailed(host, outcome, timeoutSecs);
+        ThrowConnectFailed(host, port, outcome, timeoutSecs);
     if (outcome == Outcome::TimedOut)
         ThrowSocketError(SocketConnectError,
-                         "Unable to connect to server %s. No answer from the name server within %u second%s.",
-                         host, timeoutSecs, PluralEnding(timeoutSecs));
-    ThrowSocketError(SocketConnectError, "Unable to connect to server %s.", host);
+                         "Unable to connect to server %s. Port %u: no answer from the name server within %u "
+                         "second%s.",
+                         host, port, timeoutSecs, PluralEnding(timeoutSecs));
+    ThrowSocketError(SocketConnectError, "Unable to connect to server %s. Port %u: host not found.", host,
+                     port);
 }
 
 std::unique_ptr<CSocketStream> CSocketStream::Connect(const char* host, unsigned short port,
                                                       unsigned timeoutSecs)
 {
     // Owned from the start, so that every failure below closes the handle.
-    std::unique_ptr<CSocketStream> stream(new CSocketStream(timeoutSecs));
+    std::unique_ptr<CSocketStream> stream(new CSocketStream(timeoutSecs, port));
     if (!SocketSystem::OpenStream(&stream->handle))
         throw CSocketException(SocketConnectError, nullptr);
-    const std::uint32_t address = ResolveHost(host, timeoutSecs);
-    const Outcome outcome = ConnectWithin(stream->handle, address, port, timeoutSecs);
+    const std::uint32_t address = ResolveHost(host, port, timeoutSecs);
+    Failure failure = Failure::Other;
+    const Outcome outcome = ConnectWithin(stream->handle, address, port, timeoutSecs, &failure);
     if (outcome != Outcome::Done)
-        ThrowConnectFailed(host, outcome, timeoutSecs);
+        ThrowConnectFailed(host, port, outcome, timeoutSecs, failure);
     return stream;
 }
 
@@ -261,14 +290,23 @@ CSocketStream::~CSocketStream()
 int CSocketStream::Receive(char* buffer, int size)
 {
     int received = 0;
-    const Outcome outcome =
-        TransferWithin(handle, Direction::Read, timeoutSecs,
-                       [&] { return SocketSystem::Receive(handle, buffer, size, &received); });
+    Failure failure = Failure::Other;
+    const Outcome outcome = TransferWithin(handle, Direction::Read, timeoutSecs,
+                                           [&]
+                                           {
+                                               const Status status =
+                                                   SocketSystem::Receive(handle, buffer, size, &received);
+                                               if (status == Status::Failed)
+                                                   failure = SocketSystem::LastFailure();
+                                               return status;
+                                           });
     if (IsStop(outcome))
         ThrowStopped(SocketReadError, "Socket Read Error.", outcome);
     if (outcome == Outcome::TimedOut)
         ThrowSocketError(SocketReadError, "Socket Read Error: no answer from the server within %u second%s.",
                          timeoutSecs, PluralEnding(timeoutSecs));
+    if (outcome == Outcome::Failed && failure == Failure::Reset)
+        ThrowSocketError(SocketReadError, "Socket Read Error. Port %u: connection reset.", port);
     if (outcome == Outcome::Failed || received == 0)
         throw CSocketException(SocketReadError, nullptr);
     return received;

@@ -32,18 +32,20 @@ class CSocketStream : public CByteStream
     void Send(const char* bytes, std::size_t length) override;
 
   private:
-    explicit CSocketStream(unsigned seconds) : timeoutSecs(seconds) {}
+    CSocketStream(unsigned seconds, unsigned short remotePort) : timeoutSecs(seconds), port(remotePort) {}
 
     SocketSystem::Handle handle = SocketSystem::NoHandle;
     unsigned timeoutSecs;
+    // The server's, for the texts of failures.
+    unsigned short port;
 };
 
 // The address of host in network order: what lookUp finds for the name, else
 // the host read as a dotted address. The lookup runs on a thread of its own
 // and is waited for at most timeoutSecs; one that takes longer is left to end
 // by itself. Throws CSocketException code 0, "Unable to connect to server %s."
-// (with a note of the time-out when the lookup ran out of time).
-std::uint32_t ResolveHost(const char* host, unsigned timeoutSecs,
+// followed by the port and why (not found, or the lookup ran out of time).
+std::uint32_t ResolveHost(const char* host, unsigned short port, unsigned timeoutSecs,
                           const SocketSystem::NameLookUp& lookUp = SocketSystem::LookUpName);
 
 // Counted: the first start starts the library, the last stop stops it.

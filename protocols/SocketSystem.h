@@ -35,6 +35,15 @@ enum class Outcome
     Overdue,
 };
 
+// Why a connect or transfer failed, as far as a user can act on it.
+enum class Failure
+{
+    None,
+    Refused,
+    Reset,
+    Other,
+};
+
 enum class Readiness
 {
     Ready,
@@ -67,8 +76,11 @@ using NameLookUp = std::function<bool(const char* host, std::uint32_t* address)>
 bool ParseDotted(const char* host, std::uint32_t* address);
 
 Status StartConnect(Handle handle, std::uint32_t address, unsigned short port);
-// After WaitReady(Direction::Connect) reported Ready: did the connect succeed?
-bool ConnectSucceeded(Handle handle);
+// After WaitReady(Direction::Connect) reported Ready: None when the connect
+// succeeded, otherwise why it failed.
+Failure ConnectFailure(Handle handle);
+// Why the last call here that returned Status::Failed failed.
+Failure LastFailure();
 
 // Done with count set: bytes moved, a received count of 0 meaning the peer
 // closed the connection.

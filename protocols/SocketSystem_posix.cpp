@@ -99,11 +99,30 @@ Status StartConnect(Handle handle, std::uint32_t address, unsigned short port)
     return errno == EINPROGRESS ? Status::Pending : Status::Failed;
 }
 
-bool ConnectSucceeded(Handle handle)
+namespace
+{
+Failure FailureOf(int error)
+{
+    if (error == 0)
+        return Failure::None;
+    if (error == ECONNREFUSED)
+        return Failure::Refused;
+    return error == ECONNRESET ? Failure::Reset : Failure::Other;
+}
+} // namespace
+
+Failure ConnectFailure(Handle handle)
 {
     int error = 0;
     socklen_t length = sizeof error;
-    return getsockopt(Descriptor(handle), SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    if (getsockopt(Descriptor(handle), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return Failure::Other;
+    return FailureOf(error);
+}
+
+Failure LastFailure()
+{
+    return errno == 0 ? Failure::Other : FailureOf(errno);
 }
 
 Status Receive(Handle handle, char* target, int size, int* count)

@@ -86,12 +86,34 @@ Status StartConnect(Handle handle, std::uint32_t address, unsigned short port)
     return WSAGetLastError() == WSAEWOULDBLOCK ? Status::Pending : Status::Failed;
 }
 
-bool ConnectSucceeded(Handle handle)
+namespace
+{
+Failure FailureOf(int error)
+{
+    if (error == 0)
+        return Failure::None;
+    if (error == WSAECONNREFUSED)
+        return Failure::Refused;
+    // An aborted connection is one reset on this side.
+    if (error == WSAECONNRESET || error == WSAECONNABORTED || error == WSAENETRESET)
+        return Failure::Reset;
+    return Failure::Other;
+}
+} // namespace
+
+Failure ConnectFailure(Handle handle)
 {
     int error = 0;
     int length = sizeof error;
-    return getsockopt(Native(handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) == 0 &&
-           error == 0;
+    if (getsockopt(Native(handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
+        return Failure::Other;
+    return FailureOf(error);
+}
+
+Failure LastFailure()
+{
+    const int error = WSAGetLastError();
+    return error == 0 ? Failure::Other : FailureOf(error);
 }
 
 Status Receive(Handle handle, char* target, int size, int* count)

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -282,6 +283,16 @@ bool CSchedule::CollectDue(std::time_t now, CItemList& selection, const CItemLis
     for (const CScheduleEntry* entry = first; entry != nullptr; entry = entry->next)
         if (entry->RunsOn(weekday) && entry->FiresAt(clock) && entry->AddDueAccounts(selection, accounts))
             due = true;
+    return due;
+}
+
+bool CSchedule::CollectDueBetween(std::time_t after, std::time_t until, CItemList& selection,
+                                  const CItemList& accounts) const
+{
+    constexpr std::time_t kWeekMinutes = 7 * 24 * 60;
+    bool due = false;
+    for (std::time_t minute = std::max(after + 1, until - kWeekMinutes + 1); minute <= until; ++minute)
+        due = CollectDue(minute * 60, selection, accounts) || due;
     return due;
 }
 

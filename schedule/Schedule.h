@@ -167,6 +167,11 @@ class CSchedule
     // all of accounts when one of them checks all accounts; the check takes
     // exactly those, so a due entry whose names match no account checks none.
     bool CollectDue(std::time_t now, CItemList& selection, const CItemList& accounts) const;
+    // As CollectDue for every minute after the minute after and up to the
+    // minute until, both counted from the epoch, the last week at most: the
+    // minutes a sleeping computer let pass.
+    bool CollectDueBetween(std::time_t after, std::time_t until, CItemList& selection,
+                           const CItemList& accounts) const;
 
     // Appends a copy of entry at the end and returns the copy.
     CScheduleEntry* Append(const CScheduleEntry& entry);

@@ -59,6 +59,21 @@ std::string PasswordOwner(const char* name)
     return std::string("the icon ") + name;
 }
 
+// What the tip of an icon in its error state adds: which of its accounts
+// failed in the last check.
+std::string FailureText(const CTrayIcon& icon, const std::vector<std::string>& failed)
+{
+    std::string names;
+    for (const std::string& name : failed)
+    {
+        if (icon.IncludesAccount(name.c_str()))
+            names += (names.empty() ? "" : ", ") + name;
+    }
+    if (names.empty())
+        return "";
+    return "The last check of " + names + " failed.";
+}
+
 // The names of the accounts an icon shows, when it does not show them all.
 constexpr CNumberedSet kAccountNameSet{"Accounts", "Account", 0, nullptr, "Accounts"};
 
@@ -81,6 +96,12 @@ CTrayIcon::~CTrayIcon()
 void CTrayIcon::BuildTip(const CTrayConditions& conditions)
 {
     std::string text = conditions.suspended ? "Suspended." : CountsText(*this);
+    if (ChooseImage(conditions) == TrayImageError && conditions.failedAccounts != nullptr)
+    {
+        const std::string failure = FailureText(*this, *conditions.failedAccounts);
+        if (!failure.empty())
+            text += (text.back() == '.' ? " " : ". ") + failure;
+    }
     if (ShowName)
         text = "[" + std::string(Name) + "] " + text;
     if (conditions.mailboxLabel[0] != '\0')

@@ -13,6 +13,8 @@
 #include "tray/Recolour.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -57,6 +59,9 @@ struct CTrayConditions
     bool errorFlag = false;
     // Put in front of every tip when not empty.
     const char* mailboxLabel = "";
+    // The accounts whose last check failed; an icon in its error state names
+    // those it shows.
+    const std::vector<std::string>* failedAccounts = nullptr;
 };
 
 #ifdef _WIN32

@@ -2,6 +2,7 @@
 
 #include "base/ActivityLog.h"
 #include "base/Program.h"
+#include "check/CheckRun.h"
 #include "resources/resource.h"
 #include "tray/PasswordPrompt.h"
 #include "tray/TrayShell.h"
@@ -21,6 +22,7 @@ CTrayConditions CurrentConditions()
 {
     CTrayConditions conditions;
     conditions.errorFlag = g_activityLog.errorFlag != 0;
+    conditions.failedAccounts = &AccountsFailedInLastCheck();
     if (g_programView != nullptr)
     {
         conditions.suspended = g_programView->IsSuspended();

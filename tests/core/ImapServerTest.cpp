@@ -61,7 +61,8 @@ TEST_F(ImapServerTest, WrongPasswordIsRefusedAndLoggedMasked)
             session.Login(server.Host().c_str(), server.ImapPort(), mailbox.User().c_str(), "the wrong one");
         });
     EXPECT_EQ(refused.code, Imap4LoginError);
-    EXPECT_STREQ(refused.message, "IMap4 Login Error");
+    EXPECT_STREQ(refused.message, "IMap4 Login Error: the server refused the login: \"A0001 NO "
+                                  "[AUTHENTICATIONFAILED] Authentication failed.\".");
     const std::vector<std::string> lines = LogLinesNewestFirst();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "A0001 LOGIN imap-refused ******");
@@ -141,7 +142,8 @@ TEST_F(ImapServerTest, AccountThatStaysLoggedOnKeepsTheCountOfItsLogin)
     CopyText(account.MailPassword, "wrong", sizeof account.MailPassword);
     account.Initialise();
     EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
-    EXPECT_EQ(LogLinesNewestFirst().front(), "IMap4 Login Error");
+    EXPECT_EQ(LogLinesNewestFirst().front(), "IMap4 Login Error: the server refused the login: \"A0001 NO "
+                                             "[AUTHENTICATIONFAILED] Authentication failed.\".");
     account.Shutdown();
 }
 } // namespace

@@ -256,11 +256,12 @@ TEST(ResolveHostTest, LookUpThatHangsIsGivenUpAfterTheTimeOut)
         return false;
     };
     const CSocketException unanswered =
-        ExceptionOf<CSocketException>([&] { ResolveHost("mail.example.net", 1, hanging); });
+        ExceptionOf<CSocketException>([&] { ResolveHost("mail.example.net", 110, 1, hanging); });
     EXPECT_EQ(unanswered.code, SocketConnectError);
     EXPECT_STREQ(
         unanswered.message,
-        "Unable to connect to server mail.example.net. No answer from the name server within 1 second.");
+        "Unable to connect to server mail.example.net. Port 110: no answer from the name server within 1 "
+        "second.");
 
     std::unique_lock<std::mutex> lock(held->mutex);
     held->released = true;
@@ -275,15 +276,15 @@ TEST(ResolveHostTest, TakesTheLookedUpAddressElseTheDottedOne)
         *address = 0x0100007f;
         return std::string(host) == "mail.example.net";
     };
-    EXPECT_EQ(ResolveHost("mail.example.net", 1, finding), 0x0100007fu);
+    EXPECT_EQ(ResolveHost("mail.example.net", 110, 1, finding), 0x0100007fu);
     const SocketSystem::NameLookUp failing = [](const char*, std::uint32_t*) { return false; };
     std::uint32_t dotted = 0;
     ASSERT_TRUE(SocketSystem::ParseDotted("10.1.2.3", &dotted));
-    EXPECT_EQ(ResolveHost("10.1.2.3", 1, failing), dotted);
+    EXPECT_EQ(ResolveHost("10.1.2.3", 110, 1, failing), dotted);
     const CSocketException unknown =
-        ExceptionOf<CSocketException>([&] { ResolveHost("nowhere", 1, failing); });
+        ExceptionOf<CSocketException>([&] { ResolveHost("nowhere", 110, 1, failing); });
     EXPECT_EQ(unknown.code, SocketConnectError);
-    EXPECT_STREQ(unknown.message, "Unable to connect to server nowhere.");
+    EXPECT_STREQ(unknown.message, "Unable to connect to server nowhere. Port 110: host not found.");
 }
 
 using ConnectTest = SocketTest;
@@ -302,7 +303,8 @@ TEST_F(ConnectTest, RefusedConnectNamesServer)
     const unsigned short port = UnusedLoopbackPort();
     const CSocketException refused = ExceptionOf<CSocketException>([&] { ConnectTo(port); });
     EXPECT_EQ(refused.code, SocketConnectError);
-    EXPECT_STREQ(refused.message, "Call to connect failed: Server 127.0.0.1.");
+    EXPECT_EQ(std::string(refused.message), "Call to connect failed: Server 127.0.0.1. Port " +
+                                                std::to_string(port) + ": connection refused.");
 }
 
 TEST_F(ConnectTest, UnresolvableHostNamesServer)
@@ -314,7 +316,8 @@ TEST_F(ConnectTest, UnresolvableHostNamesServer)
     const CSocketException unknown =
         ExceptionOf<CSocketException>([] { CMailSocket::Connect("no-such-host.invalid", 110, 10); });
     EXPECT_EQ(unknown.code, SocketConnectError);
-    EXPECT_STREQ(unknown.message, "Unable to connect to server no-such-host.invalid.");
+    EXPECT_STREQ(unknown.message,
+                 "Unable to connect to server no-such-host.invalid. Port 110: host not found.");
 }
 
 TEST_F(ConnectTest, UnansweredConnectTimesOut)
@@ -330,9 +333,9 @@ TEST_F(ConnectTest, UnansweredConnectTimesOut)
         catch (const CSocketException& exception)
         {
             EXPECT_EQ(exception.code, SocketConnectError);
-            EXPECT_STREQ(
-                exception.message,
-                "Call to connect failed: Server 127.0.0.1. No answer from the server within 1 second.");
+            EXPECT_EQ(std::string(exception.message), "Call to connect failed: Server 127.0.0.1. Port " +
+                                                          std::to_string(listener.Port()) +
+                                                          ": no answer from the server within 1 second.");
             return;
         }
     }

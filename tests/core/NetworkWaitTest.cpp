@@ -77,7 +77,8 @@ TEST_F(NetworkWaitTest, AbandoningHookEndsTheWaitAtOnce)
     const CSocketException refused =
         ExceptionOf<CSocketException>([&] { CMailSocket::Connect("127.0.0.1", server.Port(), 30); });
     EXPECT_EQ(refused.code, SocketConnectError);
-    EXPECT_STREQ(refused.message, "Call to connect failed: Server 127.0.0.1. The check was stopped.");
+    EXPECT_EQ(std::string(refused.message), "Call to connect failed: Server 127.0.0.1. Port " +
+                                                std::to_string(server.Port()) + ". The check was stopped.");
 }
 
 // A server that dribbles a line at a time, each well within the time-out,

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,8 +212,10 @@ TEST_F(Pop3AccountTest, WrongPasswordIsLoggedWithTheTrafficAtTroubleshooting)
     EXPECT_EQ(account.session, nullptr);
     EXPECT_EQ(server.Received(), dialogue.clientText);
     EXPECT_EQ(LogLinesNewestFirst(),
-              (std::vector<std::string>{"+OK bye", "QUIT", "POP3 Login Error", "-ERR invalid password",
-                                        "PASS ****", "+OK", "USER alice", "+OK POP3 server ready"}));
+              (std::vector<std::string>{
+                  "+OK bye", "QUIT",
+                  "POP3 Login Error: the server refused the password: \"-ERR invalid password\".",
+                  "-ERR invalid password", "PASS ****", "+OK", "USER alice", "+OK POP3 server ready"}));
     EXPECT_EQ(g_activityLog.errorFlag, 1);
 }
 
@@ -235,7 +238,9 @@ TEST_F(Pop3AccountTest, RefusedConnectionIsLoggedAndLeavesNoSession)
     account.Port = UnusedLoopbackPort();
     EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
     EXPECT_EQ(account.session, nullptr);
-    EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{"Call to connect failed: Server 127.0.0.1."});
+    EXPECT_EQ(LogLinesNewestFirst(),
+              std::vector<std::string>{"Call to connect failed: Server 127.0.0.1. Port " +
+                                       std::to_string(account.Port) + ": connection refused."});
 }
 
 TEST_F(Pop3AccountTest, UnknownHostIsLoggedWithItsName)
@@ -247,7 +252,8 @@ TEST_F(Pop3AccountTest, UnknownHostIsLoggedWithItsName)
     std::strcpy(account.MailServer, "no-such-host.invalid");
     EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
     EXPECT_EQ(LogLinesNewestFirst(),
-              std::vector<std::string>{"Unable to connect to server no-such-host.invalid."});
+              std::vector<std::string>{
+                  "Unable to connect to server no-such-host.invalid. Port 110: host not found."});
 }
 
 TEST_F(Pop3AccountTest, InitialiseAndShutdownStartAndStopTheSocketsLibrary)
@@ -258,4 +264,98 @@ TEST_F(Pop3AccountTest, InitialiseAndShutdownStartAndStopTheSocketsLibrary)
     EXPECT_EQ(account.Shutdown(), 1);
     EXPECT_EQ(WinSockUserCount(), users);
 }
+
+// Where the server is for one case of the failure texts.
+enum class Place
+{
+    Scripted,
+    UnusedPort,
+    UnknownHost,
+    NoServerName,
+};
+
+struct LoginFailureCase
+{
+    const char* name;
+    Place place;
+    std::vector<std::string> serverChunks;
+    Ending ending;
+    // %u stands for the port.
+    const char* logLine;
+};
+
+// clang-format off
+const LoginFailureCase loginFailureCases[] = {
+    {"WrongPasswordQuotesTheServer", Place::Scripted,
+     {"+OK POP3 server ready\r\n", "+OK\r\n", "-ERR [AUTH] invalid password\r\n", "+OK bye\r\n"}, Ending::Record,
+     "POP3 Login Error: the server refused the password: \"-ERR [AUTH] invalid password\". Account: Work."},
+    {"EchoedPasswordIsMasked", Place::Scripted,
+     {"+OK POP3 server ready\r\n", "+OK\r\n", "-ERR secret\x01\x7f is not secret\r\n", "+OK bye\r\n"},
+     Ending::Record,
+     "POP3 Login Error: the server refused the password: \"-ERR ****   is not ****\". Account: Work."},
+    {"UnknownHost", Place::UnknownHost, {}, Ending::Record,
+     "Unable to connect to server no-such-host.invalid. Port %u: host not found. Account: Work."},
+    {"RefusedPort", Place::UnusedPort, {}, Ending::Record,
+     "Call to connect failed: Server 127.0.0.1. Port %u: connection refused. Account: Work."},
+    {"StallBeforeTheGreeting", Place::Scripted, {}, Ending::Stall,
+     "Socket Read Error: no answer from the server within 1 second. Account: Work."},
+    {"ResetAfterTheUserName", Place::Scripted, {"+OK POP3 server ready\r\n"}, Ending::Reset,
+     "Socket Read Error. Port %u: connection reset. Account: Work."},
+    {"TimeOutOnTheReplyToUser", Place::Scripted, {"+OK POP3 server ready\r\n"}, Ending::Stall,
+     "Socket Read Error: no answer from the server within 1 second. Account: Work."},
+    {"EmptyServerName", Place::NoServerName, {}, Ending::Record,
+     "Unable to connect to server: no server name is set (port %u). Account: Work."},
+};
+// clang-format on
+
+class LoginFailureTest : public Pop3AccountTest, public testing::WithParamInterface<LoginFailureCase>
+{
+};
+
+TEST_P(LoginFailureTest, IsLoggedWithTheAccountAndWhatTheUserCanActOn)
+{
+    const LoginFailureCase& failure = GetParam();
+    g_settings.SocketTimeoutSecs = 1;
+    std::strcpy(account.Name, "Work");
+    std::unique_ptr<CScriptedServer> server;
+    switch (failure.place)
+    {
+    case Place::Scripted:
+#ifdef _WIN32
+        // Closing without lingering closes gracefully in the Windows build
+        // under test: it cannot reset the connection.
+        if (failure.ending == Ending::Reset)
+            GTEST_SKIP() << "the test server cannot reset a connection here";
+#endif
+        server = std::make_unique<CScriptedServer>(failure.serverChunks, failure.ending);
+        UseServer(*server);
+        break;
+    case Place::UnusedPort:
+        account.Port = UnusedLoopbackPort();
+        break;
+    case Place::UnknownHost:
+        // Only with a resolver of the test's own: the name must not reach a
+        // real DNS server.
+        if (std::getenv("QUORBINET_PRIVATE_RESOLVER") == nullptr)
+            GTEST_SKIP() << "QUORBINET_PRIVATE_RESOLVER is not set";
+        std::strcpy(account.MailServer, "no-such-host.invalid");
+        account.Port = 110;
+        break;
+    case Place::NoServerName:
+        account.MailServer[0] = '\0';
+        account.Port = 110;
+        break;
+    }
+    EXPECT_EQ(account.OpenMailbox(nullptr, 0), nullptr);
+    EXPECT_EQ(account.session, nullptr);
+    std::string expected = failure.logLine;
+    const std::size_t portAt = expected.find("%u");
+    if (portAt != std::string::npos)
+        expected.replace(portAt, 2, std::to_string(account.Port));
+    EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoginFailureTest, testing::ValuesIn(loginFailureCases),
+                         [](const testing::TestParamInfo<LoginFailureCase>& tested)
+                         { return tested.param.name; });
 } // namespace

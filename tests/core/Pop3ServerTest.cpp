@@ -87,7 +87,9 @@ TEST_F(Pop3ServerTest, WrongPasswordIsRefusedAndLoggedMasked)
     catch (const CMessageException& refused)
     {
         EXPECT_EQ(refused.code, Pop3LoginError);
-        EXPECT_STREQ(refused.message, "POP3 Login Error");
+        EXPECT_STREQ(
+            refused.message,
+            "POP3 Login Error: the server refused the password: \"-ERR [AUTH] Authentication failed.\".");
     }
     const std::vector<std::string> lines = LogLinesNewestFirst();
     ASSERT_EQ(lines.size(), 5u);

@@ -74,9 +74,8 @@ TEST_F(LoginTest, LogsTheTrafficWithThePasswordMasked)
     pop3.session.logTraffic = 1;
     pop3.Login();
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
-    EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"+OK POP3 server ready", "USER alice", "+OK", "PASS ****",
-                                        "+OK maildrop ready", "QUIT", "+OK bye"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"+OK POP3 server ready", "USER alice", "+OK", "PASS ****",
+                                                   "+OK maildrop ready", "QUIT", "+OK bye"}));
     EXPECT_EQ(LogLinesNewestFirst(), std::vector<std::string>{});
 }
 
@@ -94,6 +93,7 @@ struct RefusedLoginCase
     std::vector<std::string> dialogue;
     Ending ending;
     std::vector<std::string> logLines;
+    const char* message;
 };
 
 // clang-format off
@@ -104,18 +104,29 @@ const RefusedLoginCase refusedLoginCases[] = {
       "C: PASS secret",     "S: -ERR invalid password",
       "C: QUIT",            "S: +OK bye"},
      Ending::Record,
-     {"-ERR invalid password", "PASS ****", "+OK", "USER alice", "+OK POP3 server ready"}},
+     {"-ERR invalid password", "PASS ****", "+OK", "USER alice", "+OK POP3 server ready"},
+     "POP3 Login Error: the server refused the password: \"-ERR invalid password\"."},
+    {"PasswordEchoedInTheRefusalIsMasked",
+     {"S: +OK POP3 server ready",
+      "C: USER alice",      "S: +OK",
+      "C: PASS secret",     "S: -ERR secret is wrong\tfor alice, secret!",
+      "C: QUIT",            "S: +OK bye"},
+     Ending::Record,
+     {"-ERR secret is wrong for alice, secret!", "PASS ****", "+OK", "USER alice", "+OK POP3 server ready"},
+     "POP3 Login Error: the server refused the password: \"-ERR **** is wrong for alice, ****!\"."},
     {"UnknownUserIsNotSentThePassword",
      {"S: +OK POP3 server ready",
       "C: USER alice",      "S: -ERR no such user",
       "C: QUIT",            "S: +OK bye"},
      Ending::Record,
-     {"-ERR no such user", "USER alice", "+OK POP3 server ready"}},
+     {"-ERR no such user", "USER alice", "+OK POP3 server ready"},
+     "POP3 Login Error: the server refused the user name: \"-ERR no such user\"."},
     {"NegativeGreetingIsNotSentTheUser",
      {"S: -ERR too busy",
       "C: QUIT",            "S: +OK bye"},
      Ending::Record,
-     {"-ERR too busy"}},
+     {"-ERR too busy"},
+     "POP3 Login Error: the server refused the connection: \"-ERR too busy\"."},
 };
 // clang-format on
 
@@ -129,7 +140,7 @@ TEST_P(RefusedLoginTest, ThrowsPop3LoginError)
     pop3.session.logTraffic = 1;
     const CMessageException refused = ExceptionOf<CMessageException>([&] { pop3.Login(); });
     EXPECT_EQ(refused.code, Pop3LoginError);
-    EXPECT_STREQ(refused.message, "POP3 Login Error");
+    EXPECT_STREQ(refused.message, GetParam().message);
     EXPECT_EQ(LogLinesNewestFirst(), GetParam().logLines);
     g_activityLog.Clear();
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);

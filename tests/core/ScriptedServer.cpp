@@ -184,7 +184,8 @@ void CScriptedServer::Serve()
     const NativeSocket connection = accept(Native(listener), nullptr, nullptr);
     if (connection == NoSocket)
         return;
-    if (ending == Ending::Record || ending == Ending::Hangup || ending == Ending::Flood)
+    if (ending == Ending::Record || ending == Ending::Hangup || ending == Ending::Flood ||
+        ending == Ending::Reset)
         Converse(connection);
     else
         SendScript(connection);
@@ -192,6 +193,14 @@ void CScriptedServer::Serve()
         WaitForStop();
     if (ending == Ending::Flood)
         SendFlood(connection);
+    if (ending == Ending::Reset)
+    {
+        // Lingering for no time makes the close a reset.
+        linger abrupt{};
+        abrupt.l_onoff = 1;
+        abrupt.l_linger = 0;
+        setsockopt(connection, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abrupt), sizeof abrupt);
+    }
     CloseNative(connection);
 }
 
@@ -222,6 +231,8 @@ void CScriptedServer::Converse(std::uintptr_t connection)
         {
             if (byte == '\n' && next < script.size())
                 SendAll(Native(connection), script[next++]);
+            else if (byte == '\n' && ending == Ending::Reset)
+                return;
         }
     }
 }

@@ -41,6 +41,9 @@ class CScriptedServer
         // again and again, pausing between, until the client closes the
         // connection: a server that answers without end.
         Flood,
+        // As Record, but once the last chunk is sent, the connection is reset
+        // when the client's next line arrives.
+        Reset,
     };
 
     // receiveBufferBytes, when nonzero, shrinks the accepted connection's

@@ -64,6 +64,68 @@ TEST_P(BuildTipTest, FollowsCountsNameLabelAndSuspension)
 
 INSTANTIATE_TEST_SUITE_P(Tips, BuildTipTest, testing::ValuesIn(kTips));
 
+struct CFailureTipCase
+{
+    const char* description;
+    std::uint32_t showUnread;
+    std::int32_t newCount;
+    bool errorFlag;
+    // The icon's accounts; empty for all of them.
+    std::vector<std::string> iconAccounts;
+    std::vector<std::string> failed;
+    const char* tip;
+};
+
+const CFailureTipCase kFailureTips[] = {
+    {"error names the failed account",
+     0,
+     0,
+     true,
+     {},
+     {"Home"},
+     "No new mail. The last check of Home failed."},
+    {"several failed",
+     1,
+     0,
+     true,
+     {},
+     {"Home", "Work"},
+     "No new mail, No unread. The last check of Home, Work failed."},
+    {"only the icon's own accounts",
+     0,
+     0,
+     true,
+     {"Work"},
+     {"Home", "Work"},
+     "No new mail. The last check of Work failed."},
+    {"none of the icon's accounts failed", 0, 0, true, {"Work"}, {"Home"}, "No new mail."},
+    {"new mail hides the error state", 0, 2, true, {}, {"Home"}, "You have 2 new messages."},
+    {"no error flag, no failure", 0, 0, false, {}, {"Home"}, "No new mail."},
+};
+
+class FailureTipTest : public testing::TestWithParam<CFailureTipCase>
+{
+};
+
+TEST_P(FailureTipTest, NamesTheAccountsWhoseLastCheckFailed)
+{
+    const CFailureTipCase& c = GetParam();
+    CTrayIcon icon;
+    icon.ShowName = 0;
+    icon.ShowUnread = c.showUnread;
+    icon.newCount = c.newCount;
+    icon.AllMailSystems = c.iconAccounts.empty() ? 1 : 0;
+    for (const std::string& name : c.iconAccounts)
+        icon.AddAccountName(name.c_str());
+    CTrayConditions conditions;
+    conditions.errorFlag = c.errorFlag;
+    conditions.failedAccounts = &c.failed;
+    icon.BuildTip(conditions);
+    EXPECT_STREQ(icon.tip, c.tip) << c.description;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tips, FailureTipTest, testing::ValuesIn(kFailureTips));
+
 struct CImageCase
 {
     const char* description;

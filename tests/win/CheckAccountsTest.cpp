@@ -244,7 +244,9 @@ TEST_F(CheckAccountsTest, FailedLoginLeavesTheOtherAccountsChecked)
     EXPECT_EQ(Check(), FALSE);
 
     EXPECT_EQ(LogLinesNewestFirst(), (Lines{"New mail count now 2.", "Checking for mail on Home",
-                                            "POP3 Login Error", "Checking for mail on Broken"}));
+                                            "POP3 Login Error: the server refused the password: \"-ERR "
+                                            "invalid password\". Account: Broken.",
+                                            "Checking for mail on Broken"}));
     EXPECT_EQ(g_activityLog.errorFlag, 1) << "a failed check leaves the error image";
     EXPECT_EQ(firstCheck, FALSE);
     EXPECT_EQ(Records().size(), 2u);

@@ -283,6 +283,53 @@ TEST_F(CheckCommandsTest, EachMinuteIsEvaluatedOnce)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClockCheckTest, testing::ValuesIn(clockCases), CaseName());
 
+struct CResumeCase
+{
+    const char* name;
+    // The minute the clock last evaluated before the sleep.
+    std::time_t lastEvaluated;
+    std::time_t woke;
+    Names checked;
+};
+
+// An entry at 10:00am for B and C, one every minute for A from 10:10am to
+// 10:30am.
+const CResumeCase resumeCases[] = {
+    {"MissedEntryRunsOneCheck", LocalTime(9, 59, 0), LocalTime(10, 5, 30), {"B", "C"}},
+    {"ManyMissedMinutesRunOneCheck", LocalTime(10, 5, 0), LocalTime(10, 40, 30), {"A"}},
+    {"BothMissedStillOneCheck", LocalTime(9, 0, 0), LocalTime(10, 40, 30), {"B", "C", "A"}},
+    {"NothingMissedNoCheck", LocalTime(10, 31, 0), LocalTime(10, 40, 30), {}},
+    {"WokeInTheMinuteLastEvaluatedNoCheck", LocalTime(10, 0, 0), LocalTime(10, 0, 30), {}},
+};
+
+class ResumeTest : public CheckCommandsTest, public testing::WithParamInterface<CResumeCase>
+{
+};
+
+TEST_P(ResumeTest, RunsOneCheckOfWhatTheSleepMissed)
+{
+    g_schedule.Append(OnceNaming(CScheduleTime(10, 0, 1), {"B", "C"}));
+    CScheduleEntry everyMinute = OnceNaming(CScheduleTime(10, 10, 1), {"A"});
+    everyMinute.EventType = EventInterval;
+    everyMinute.Interval = 1;
+    everyMinute.IntervalType = IntervalMinutes;
+    everyMinute.TimeStart = CScheduleTime(10, 10, 1);
+    everyMinute.TimeStop = CScheduleTime(10, 30, 1);
+    g_schedule.Append(everyMinute);
+    g_dispatch.clockMinute = GetParam().lastEvaluated / 60;
+
+    const std::time_t woke = GetParam().woke;
+    ResumeFromSleep(woke);
+    CheckByClock(nullptr, woke + 1);
+    EXPECT_EQ(CheckedAccounts(), Names{}) << "the network gets a moment to come back";
+    for (int second = 2; second < 29; ++second)
+        CheckByClock(nullptr, woke + second);
+
+    EXPECT_EQ(CheckedAccounts(), GetParam().checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResumeTest, testing::ValuesIn(resumeCases), CaseName());
+
 // The quiet check writes nothing of its own; that it ran shows in the
 // first-check flag, which every check clears.
 TEST_F(CheckCommandsTest, WithNothingDueTheMapiAccountsThatStayLoggedOnAreCheckedQuietly)

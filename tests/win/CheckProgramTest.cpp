@@ -278,10 +278,15 @@ TEST_F(CheckProgramTest, FailedAccountsAreLoggedAndTheOthersStillChecked)
         {"Home", "127.0.0.1", server.Pop3Port(), mailbox.User(), mailbox.Password(), "", 0});
     Start(accountValues);
 
-    Lines expected = {"Quorbinet started.", "Checking for mail on Wrong", "POP3 Login Error"};
+    Lines expected = {
+        "Quorbinet started.", "Checking for mail on Wrong",
+        "POP3 Login Error: the server refused the password: \"-ERR [AUTH] Authentication failed.\". "
+        "Account: Wrong."};
     if (privateResolver)
-        expected.insert(expected.end(), {"Checking for mail on Nowhere",
-                                         "Unable to connect to server no-such-host.invalid."});
+        expected.insert(expected.end(),
+                        {"Checking for mail on Nowhere",
+                         "Unable to connect to server no-such-host.invalid. Port 110: host not found. "
+                         "Account: Nowhere."});
     expected.insert(expected.end(), {"Checking for mail on Home", "New mail count now 1."});
     EXPECT_EQ(LinesAfter("checknow"), expected);
 }
