@@ -28,12 +28,6 @@ const char kLineBreakInLogin[] = "IMap4 Login Error: the user name or password c
 const char kLoginTooLong[] = "IMap4 Login Error: the user name or password is too long.";
 constexpr std::size_t kLongestLine = 65536;
 
-void RefuseLineBreaks(const char* user, const char* password)
-{
-    if (std::strpbrk(user, "\r\n") != nullptr || std::strpbrk(password, "\r\n") != nullptr)
-        throw CMessageException(Imap4LoginError, kLineBreakInLogin);
-}
-
 // The FETCH responses for one message, picked out by its sequence number, or
 // by its UID where a response names one.
 class CFetchOf : public CUntaggedHandler
@@ -211,18 +205,9 @@ CImapSession::~CImapSession()
     }
 }
 
-void CImapSession::Login(const char* host, unsigned short port, const char* user, const char* password)
+void CImapSession::RefuseLineBreak() const
 {
-    RefuseLineBreaks(user, password);
-    Disconnect(); // until the connect succeeds
-    Authorise(CMailSocket::Connect(host, port, timeoutSecs, tls), host, user, password);
-}
-
-void CImapSession::LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password,
-                           const char* host)
-{
-    RefuseLineBreaks(user, password);
-    Authorise(std::move(connection), host, user, password);
+    throw CMessageException(Imap4LoginError, kLineBreakInLogin);
 }
 
 // S: * OK IMAP4rev1 Service Ready

@@ -38,18 +38,6 @@ class CImapSession : public CMailboxSession
     // Logs out; a server that cannot be told is ignored.
     ~CImapSession() override;
 
-    // Logs in and selects INBOX, taking its message count. The user name and
-    // the password go as quoted strings, or as literals when they hold 8-bit
-    // characters; one holding CR or LF is refused with CMessageException code
-    // 3 before connecting. The connection is secured as tls says; with
-    // TlsStartTls, STARTTLS switches it to TLS before the login, and a server
-    // that does not offer it or refuses it fails the login (code 3) before the
-    // user name and password are sent.
-    void Login(const char* host, unsigned short port, const char* user, const char* password) override;
-    // The same over a connection made elsewhere to host, which the session
-    // takes over.
-    void LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password,
-                 const char* host = "");
     // CLOSE, which also removes the messages marked deleted, then disconnects.
     void Logout() override;
     // The count of INBOX at login: a session held between checks walks only
@@ -82,8 +70,15 @@ class CImapSession : public CMailboxSession
         bool seen;
     };
 
+    // CMessageException code 3.
+    [[noreturn]] void RefuseLineBreak() const override;
+    // Logs in and selects INBOX, taking its message count. The user name and
+    // the password go as quoted strings, or as literals when they hold 8-bit
+    // characters. With TlsStartTls, STARTTLS switches the connection to TLS
+    // before the login, and a server that does not offer it or refuses it
+    // fails the login (code 3) before the user name and password are sent.
     void Authorise(std::unique_ptr<CMailSocket> connection, const char* host, const char* user,
-                   const char* password);
+                   const char* password) override;
     void StartTlsWithStartTls(const char* host);
     bool OffersStartTls();
     [[noreturn]] void RefuseLogin(const char* refused, const char* reply, const char* password);

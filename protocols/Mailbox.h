@@ -6,6 +6,8 @@
 
 #include "protocols/ProtocolSession.h"
 
+#include <memory>
+
 #include <string>
 
 // The sizes of the buffers that callers hand to FetchNextHeader.
@@ -52,14 +54,29 @@ class CMailboxSession : public CProtocolSession, public CMailbox
   public:
     using CProtocolSession::CProtocolSession;
 
-    // Throws CSocketException when the server cannot be reached, and
-    // CMessageException when it refuses the login.
-    virtual void Login(const char* host, unsigned short port, const char* user, const char* password) = 0;
+    // Refuses a user name or password holding CR or LF, which would end the
+    // command early and let the rest pass for commands of its own, with the
+    // protocol's login error before connecting; then connects, secured as tls
+    // says, and logs in. Throws CSocketException when the server cannot be
+    // reached, and CMessageException when it refuses the login.
+    void Login(const char* host, unsigned short port, const char* user, const char* password);
+    // The same over a connection made elsewhere to host, which the session
+    // takes over.
+    void LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password,
+                 const char* host = "");
     // Ends the session on the server, if connected, and disconnects, even when
     // the server cannot be told (the exception then still reaches the caller).
     // A broken session is disconnected without a word.
     virtual void Logout() = 0;
     virtual long MessageCount() = 0;
+
+  private:
+    // Throws the protocol's login error for a line break in the user name or
+    // password.
+    [[noreturn]] virtual void RefuseLineBreak() const = 0;
+    // Takes over the connection and logs in over it.
+    virtual void Authorise(std::unique_ptr<CMailSocket> connection, const char* host, const char* user,
+                           const char* password) = 0;
 };
 
 #endif

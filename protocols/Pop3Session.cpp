@@ -13,12 +13,6 @@ namespace
 {
 const char kLineBreakInLogin[] = "POP3 Login Error: the user name or password contains a line break.";
 
-void RefuseLineBreaks(const char* user, const char* password)
-{
-    if (std::strpbrk(user, "\r\n") != nullptr || std::strpbrk(password, "\r\n") != nullptr)
-        throw CMessageException(Pop3LoginError, kLineBreakInLogin);
-}
-
 // The server's own words, the password masked in them, tell the user what to
 // change.
 [[noreturn]] void RefuseLogin(const char* refused, const char* reply, const char* password)
@@ -41,18 +35,9 @@ CPop3Session::~CPop3Session()
     }
 }
 
-void CPop3Session::Login(const char* host, unsigned short port, const char* user, const char* password)
+void CPop3Session::RefuseLineBreak() const
 {
-    RefuseLineBreaks(user, password);
-    Disconnect(); // until the connect succeeds
-    Authorise(CMailSocket::Connect(host, port, timeoutSecs, tls), host, user, password);
-}
-
-void CPop3Session::LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password,
-                           const char* host)
-{
-    RefuseLineBreaks(user, password);
-    Authorise(std::move(connection), host, user, password);
+    throw CMessageException(Pop3LoginError, kLineBreakInLogin);
 }
 
 // S: +OK POP3 server ready

@@ -27,14 +27,6 @@ class CPop3Session : public CMailboxSession
     // Logs out; a server that cannot be told is ignored.
     ~CPop3Session() override;
 
-    // Refuses a user name or password holding CR or LF, which would end the
-    // command early and let the rest pass for commands of its own, with
-    // CMessageException code 1 before connecting.
-    void Login(const char* host, unsigned short port, const char* user, const char* password) override;
-    // The same over a connection made elsewhere to host, which the session
-    // takes over.
-    void LoginOn(std::unique_ptr<CMailSocket> connection, const char* user, const char* password,
-                 const char* host = "");
     void Logout() override;
     long MessageCount() override;
 
@@ -49,8 +41,10 @@ class CPop3Session : public CMailboxSession
     int DeleteMessage(const char* uid) override;
 
   private:
+    // CMessageException code 1.
+    [[noreturn]] void RefuseLineBreak() const override;
     void Authorise(std::unique_ptr<CMailSocket> connection, const char* host, const char* user,
-                   const char* password);
+                   const char* password) override;
     void StartTlsWithStls(const char* host);
     bool OffersStls();
     void SendFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
