@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "base/Clock.h"
+
 #include <ctime>
 
 // "&Check Now": the current icon's accounts, or all accounts when it names
@@ -30,12 +32,12 @@ void CheckOnStartup(HWND window);
 // accounts that stay logged on.
 // First, a check pending after a wake from sleep (ResumeFromSleep) once its
 // time has come, unless suspended or busy.
-void CheckByClock(HWND window, std::time_t now);
+void CheckByClock(HWND window, ClockSeconds now);
 
 // After the computer woke from sleep at now: the accounts' held sessions are
 // dropped (their connections died while asleep), and when a scheduled check
 // fell into the minutes slept through, one check of what they had due is
 // left for the clock to run a few seconds later, not one per missed minute.
-void ResumeFromSleep(std::time_t now);
+void ResumeFromSleep(ClockSeconds now);
 
 #endif

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/MessagePump.h"
 #include "base/ActivityLog.h"
+#include "base/Clock.h"
 #include "base/WindowHelpers.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"
@@ -111,10 +112,10 @@ CMailAccount* MenuAccount(const CTrayIcon& icon, unsigned position)
 // whose start a long check overran is still not caught up.
 constexpr int kMinuteStartSecs = 2;
 
-bool IsMinuteBoundary(std::time_t now)
+bool IsMinuteBoundary(ClockSeconds now)
 {
-    const std::tm* local = std::localtime(&now);
-    if (local == nullptr || local->tm_sec >= kMinuteStartSecs || now / 60 == g_dispatch.clockMinute)
+    std::tm local{};
+    if (!LocalTimeOf(now, local) || local.tm_sec >= kMinuteStartSecs || now / 60 == g_dispatch.clockMinute)
         return false;
     g_dispatch.clockMinute = now / 60;
     return true;
@@ -164,9 +165,9 @@ void CheckOnStartup(HWND window)
 }
 
 // Gives the network a moment to come back after a wake.
-constexpr std::time_t kResumeCheckDelaySecs = 10;
+constexpr ClockSeconds kResumeCheckDelaySecs = 10;
 
-void ResumeFromSleep(std::time_t now)
+void ResumeFromSleep(ClockSeconds now)
 {
     // A check under way holds its session; its waits fail by themselves.
     if (!g_dispatch.checking)
@@ -177,7 +178,7 @@ void ResumeFromSleep(std::time_t now)
                 account->Disconnect();
         }
     }
-    const std::time_t minute = now / 60;
+    const ClockSeconds minute = now / 60;
     if (g_dispatch.clockMinute < 0 || minute <= g_dispatch.clockMinute)
         return;
     if (g_dispatch.resumeCheckAt == 0)
@@ -190,7 +191,7 @@ void ResumeFromSleep(std::time_t now)
 
 namespace
 {
-bool RunResumeCheck(HWND window, std::time_t now)
+bool RunResumeCheck(HWND window, ClockSeconds now)
 {
     if (g_dispatch.resumeCheckAt == 0 || now < g_dispatch.resumeCheckAt)
         return false;
@@ -204,7 +205,7 @@ bool RunResumeCheck(HWND window, std::time_t now)
 }
 } // namespace
 
-void CheckByClock(HWND window, std::time_t now)
+void CheckByClock(HWND window, ClockSeconds now)
 {
     if (g_dispatch.suspended || g_dispatch.busy != 0 || RunResumeCheck(window, now) || !IsMinuteBoundary(now))
         return;

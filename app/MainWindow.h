@@ -3,6 +3,8 @@
 #ifndef QUORBINET_APP_MAINWINDOW_H
 #define QUORBINET_APP_MAINWINDOW_H
 
+#include "base/Clock.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -42,13 +44,13 @@ struct CDispatchState
     std::uint32_t busy = 0;
     // The minute, counted from the epoch, whose schedule the clock last
     // evaluated; -1 before the first.
-    std::time_t clockMinute = -1;
+    ClockSeconds clockMinute = -1;
     // After a wake from sleep: the minutes slept through, counted from the
     // epoch as clockMinute, whose due checks run as one once the clock
     // reaches resumeCheckAt; resumeCheckAt is 0 when none is pending.
-    std::time_t sleptAfterMinute = 0;
-    std::time_t sleptUntilMinute = 0;
-    std::time_t resumeCheckAt = 0;
+    ClockSeconds sleptAfterMinute = 0;
+    ClockSeconds sleptUntilMinute = 0;
+    ClockSeconds resumeCheckAt = 0;
 };
 
 extern CDispatchState g_dispatch;

@@ -9,6 +9,7 @@
 #include "app/ProfileSettings.h"
 #include "app/TrayMenu.h"
 #include "base/ActivityLog.h"
+#include "base/Clock.h"
 #include "base/Help.h"
 #include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
@@ -245,7 +246,7 @@ bool OnCommand(HWND window, UINT command)
 
 void OnClockTick(HWND window)
 {
-    CheckByClock(window, std::time(nullptr));
+    CheckByClock(window, ClockNow());
     UpdateAll(window);
     ToggleBlinkAll();
 }
@@ -363,7 +364,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_POWERBROADCAST:
         if (wParam == PBT_APMRESUMEAUTOMATIC)
-            ResumeFromSleep(std::time(nullptr));
+            ResumeFromSleep(ClockNow());
         return TRUE;
     default:
         if (message != 0 && message == TaskbarCreatedMessage())

@@ -63,7 +63,7 @@ void CActivityLog::AddEntry(const char* text, bool isError)
         return;
     CopyText(entry->text, text, sizeof entry->text);
     BlankControlCharacters(entry->text);
-    entry->time = std::time(nullptr);
+    entry->time = ClockNow();
     entry->next = first;
     first = entry;
     const bool dropped = ++count > kMaxLogLines;
@@ -94,15 +94,15 @@ void CActivityLog::DropOldestLines()
     std::snprintf(note->text, sizeof note->text,
                   "Older lines were dropped: the log keeps at most its newest %u lines.",
                   static_cast<unsigned>(kMaxLogLines));
-    note->time = std::time(nullptr);
+    note->time = ClockNow();
     count = kLogLinesAfterDrop;
 }
 
 void FormatLogLine(const CLogEntry& entry, char (&line)[kLogLineSize])
 {
     char stamp[sizeof "YYYY/MM/DD HH:MM"];
-    const std::tm* local = std::localtime(&entry.time);
-    if (local == nullptr || std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M", local) == 0)
+    std::tm local{};
+    if (!LocalTimeOf(entry.time, local) || std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M", &local) == 0)
         stamp[0] = '\0';
     std::snprintf(line, sizeof line, "[%s] %s\r\n", stamp, entry.text);
 }

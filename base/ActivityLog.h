@@ -3,6 +3,7 @@
 #ifndef QUORBINET_BASE_ACTIVITYLOG_H
 #define QUORBINET_BASE_ACTIVITYLOG_H
 
+#include "base/Clock.h"
 #include "base/LogSink.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ struct CLogOptions
 struct CLogEntry
 {
     char text[256];
-    std::time_t time;
+    ClockSeconds time;
     CLogEntry* next; // the next older entry
 };
 

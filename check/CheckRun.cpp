@@ -2,6 +2,7 @@
 
 #include "accounts/MailAccount.h"
 #include "base/ActivityLog.h"
+#include "base/Clock.h"
 #include "base/TextHelpers.h"
 #include "check/MessageList.h"
 #include "protocols/Mailbox.h"
@@ -46,10 +47,9 @@ void TakeCheckTime(CCheckProgress& check)
 {
     if (check.checkTime[0] != '\0')
         return;
-    const std::time_t now = std::time(nullptr);
-    const std::tm* local = std::localtime(&now);
-    if (local == nullptr ||
-        std::strftime(check.checkTime, sizeof check.checkTime, "%Y/%m/%d %H:%M:%S", local) == 0)
+    std::tm local{};
+    if (!LocalTimeOf(ClockNow(), local) ||
+        std::strftime(check.checkTime, sizeof check.checkTime, "%Y/%m/%d %H:%M:%S", &local) == 0)
         CopyText(check.checkTime, kNoTimeStamp, sizeof check.checkTime);
 }
 

@@ -1,5 +1,7 @@
 #include "protocols/HeaderDate.h"
 
+#include "base/Clock.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -218,26 +220,13 @@ std::int64_t UniversalSeconds(const CDateFields& date)
     return days * kSecondsPerDay + date.hour * 3600 + (date.minute - date.zoneMinutes) * 60 + date.second;
 }
 
-bool ToLocalTime(std::int64_t seconds, std::tm& local)
-{
-#ifdef _WIN32
-    // The runtime's time_t has 32 bits; the 64-bit call reaches past 2038.
-    const __time64_t instant = seconds;
-    return _localtime64_s(&local, &instant) == 0;
-#else
-    static_assert(sizeof(std::time_t) >= 8, "dates after 2038 need a 64-bit time_t");
-    const std::time_t instant = static_cast<std::time_t>(seconds);
-    return localtime_r(&instant, &local) != nullptr;
-#endif
-}
-
 } // namespace
 
 void ConvertHeaderDate(char* out, const char* in)
 {
     const std::int64_t seconds = UniversalSeconds(ReadHeaderDate(in));
     std::tm local{};
-    if (seconds < 0 || seconds > kLastInstant || !ToLocalTime(seconds, local) ||
+    if (seconds < 0 || seconds > kLastInstant || !LocalTimeOf(seconds, local) ||
         std::strftime(out, kTimeStampSize, kTimeStampFormat, &local) == 0)
         std::strcpy(out, kNoTimeStamp);
 }

@@ -15,20 +15,11 @@ constexpr std::int64_t kMinutesPerDay = 24 * 60;
 constexpr std::size_t kDescriptionPartSize = 128;
 constexpr const char* kDayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
-bool ToLocalTime(std::time_t now, std::tm& local)
-{
-    const std::tm* converted = std::localtime(&now);
-    if (converted == nullptr)
-        return false;
-    local = *converted;
-    return true;
-}
-
 // Monday = 0 ... Sunday = 6.
-bool LocalWeekday(std::time_t now, int& weekday)
+bool LocalWeekday(ClockSeconds now, int& weekday)
 {
     std::tm local{};
-    if (!ToLocalTime(now, local))
+    if (!LocalTimeOf(now, local))
         return false;
     weekday = (local.tm_wday + 6) % 7;
     return true;
@@ -108,10 +99,10 @@ void DescribeDays(int days, char* out, std::size_t max)
 
 } // namespace
 
-bool CScheduleTime::FromClock(std::time_t now)
+bool CScheduleTime::FromClock(ClockSeconds now)
 {
     std::tm local{};
-    if (!ToLocalTime(now, local))
+    if (!LocalTimeOf(now, local))
         return false;
     SetFrom24Hour(local.tm_hour, local.tm_min);
     return true;
@@ -273,7 +264,7 @@ void CScheduleEntry::CopyAccounts(const CScheduleEntry& other)
         AddAccount(other.AccountName(i));
 }
 
-bool CSchedule::CollectDue(std::time_t now, CItemList& selection, const CItemList& accounts) const
+bool CSchedule::CollectDue(ClockSeconds now, CItemList& selection, const CItemList& accounts) const
 {
     CScheduleTime clock;
     int weekday = 0;
@@ -286,12 +277,12 @@ bool CSchedule::CollectDue(std::time_t now, CItemList& selection, const CItemLis
     return due;
 }
 
-bool CSchedule::CollectDueBetween(std::time_t after, std::time_t until, CItemList& selection,
+bool CSchedule::CollectDueBetween(ClockSeconds after, ClockSeconds until, CItemList& selection,
                                   const CItemList& accounts) const
 {
-    constexpr std::time_t kWeekMinutes = 7 * 24 * 60;
+    constexpr ClockSeconds kWeekMinutes = 7 * 24 * 60;
     bool due = false;
-    for (std::time_t minute = std::max(after + 1, until - kWeekMinutes + 1); minute <= until; ++minute)
+    for (ClockSeconds minute = std::max(after + 1, until - kWeekMinutes + 1); minute <= until; ++minute)
         due = CollectDue(minute * 60, selection, accounts) || due;
     return due;
 }

@@ -7,6 +7,7 @@
 #ifndef QUORBINET_SCHEDULE_SCHEDULE_H
 #define QUORBINET_SCHEDULE_SCHEDULE_H
 
+#include "base/Clock.h"
 #include "base/LogSink.h"
 #include "settings/ItemList.h"
 #include "settings/SettingsStore.h"
@@ -52,7 +53,7 @@ class CScheduleTime
 
     // Sets the time from the local time of now; false, the time unchanged,
     // when now has no local time.
-    bool FromClock(std::time_t now);
+    bool FromClock(ClockSeconds now);
     // 0 to 1439 for a clock time; wide enough for any stored fields.
     std::int64_t MinutesOfDay() const;
     // Adds the minutes; true, the time unchanged, when the sum would reach or
@@ -166,11 +167,11 @@ class CSchedule
     // accounts of the due entries are appended to selection, each once and
     // all of accounts when one of them checks all accounts; the check takes
     // exactly those, so a due entry whose names match no account checks none.
-    bool CollectDue(std::time_t now, CItemList& selection, const CItemList& accounts) const;
+    bool CollectDue(ClockSeconds now, CItemList& selection, const CItemList& accounts) const;
     // As CollectDue for every minute after the minute after and up to the
     // minute until, both counted from the epoch, the last week at most: the
     // minutes a sleeping computer let pass.
-    bool CollectDueBetween(std::time_t after, std::time_t until, CItemList& selection,
+    bool CollectDueBetween(ClockSeconds after, ClockSeconds until, CItemList& selection,
                            const CItemList& accounts) const;
 
     // Appends a copy of entry at the end and returns the copy.

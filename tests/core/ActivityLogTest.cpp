@@ -1,5 +1,6 @@
 #include "base/ActivityLog.h"
 
+#include "base/Clock.h"
 #include "base/TextHelpers.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/TestSupport.h"
@@ -231,27 +232,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatLogLineTest, StampsTheLocalTimeToTheMinute)
 {
-    CLogEntry entry = {};
-    std::tm local = {};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 2;
-    local.tm_mday = 5;
-    local.tm_hour = 9;
-    local.tm_min = 7;
-    local.tm_sec = 59;
-    local.tm_isdst = -1;
-    entry.time = std::mktime(&local);
-    CopyText(entry.text, "Check completed.", sizeof entry.text);
+    struct
+    {
+        int year;
+        int month;
+        int day;
+        int hour;
+        int minute;
+        int second;
+        const char* line;
+    } const cases[] = {
+        {2026, 3, 5, 9, 7, 59, "[2026/03/05 09:07] Check completed.\r\n"},
+        {2038, 1, 19, 23, 59, 0, "[2038/01/19 23:59] Check completed.\r\n"},
+        {2040, 6, 4, 9, 0, 0, "[2040/06/04 09:00] Check completed.\r\n"},
+        {2100, 3, 1, 0, 1, 30, "[2100/03/01 00:01] Check completed.\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        CLogEntry entry = {};
+        std::tm local = {};
+        local.tm_year = c.year - 1900;
+        local.tm_mon = c.month - 1;
+        local.tm_mday = c.day;
+        local.tm_hour = c.hour;
+        local.tm_min = c.minute;
+        local.tm_sec = c.second;
+        local.tm_isdst = -1;
+        entry.time = SecondsOfLocalTime(local);
+        CopyText(entry.text, "Check completed.", sizeof entry.text);
 
-    char line[kLogLineSize];
-    FormatLogLine(entry, line);
-    EXPECT_STREQ(line, "[2026/03/05 09:07] Check completed.\r\n");
+        char line[kLogLineSize];
+        FormatLogLine(entry, line);
+        EXPECT_STREQ(line, c.line);
+    }
 }
 
 TEST(FormatLogLineTest, LongestTextKeepsItsLineEnd)
 {
     CLogEntry entry = {};
-    entry.time = std::time(nullptr);
+    entry.time = ClockNow();
     const std::string text(sizeof entry.text - 1, 'x');
     text.copy(entry.text, text.size());
 

@@ -3,6 +3,7 @@
 
 #include "accounts/AccountList.h"
 #include "accounts/MailAccount.h"
+#include "base/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,21 @@ constexpr int At(int hour24, int minute)
     return hour24 * 60 + minute;
 }
 
-std::time_t LocalClock(int day, int minuteOfDay)
+ClockSeconds LocalDate(int year, int month, int day, int minuteOfDay)
 {
     std::tm local{};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 5;
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
     local.tm_mday = day;
     local.tm_hour = minuteOfDay / 60;
     local.tm_min = minuteOfDay % 60;
     local.tm_isdst = -1;
-    return std::mktime(&local);
+    return SecondsOfLocalTime(local);
+}
+
+ClockSeconds LocalClock(int day, int minuteOfDay)
+{
+    return LocalDate(2024, 6, day, minuteOfDay);
 }
 
 std::string ClockText(int minuteOfDay)
@@ -292,6 +298,68 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        {"B"}},
         CSelectionCase{"nothing due", {Naming(Once(Am(9, 1)), {"A"}), Once(Am(9, 1))}, false, {}}));
+
+// Days bits of CScheduleEntry.
+constexpr int kMondays = 1 << 0;
+constexpr int kTuesdays = 1 << 1;
+constexpr int kSundays = 1 << 6;
+
+struct CLateDateCase
+{
+    const char* label;
+    int year;
+    int month;
+    int day;
+    int minuteOfDay;
+    int days;
+    bool due;
+};
+
+void PrintTo(const CLateDateCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class LateDateTest : public testing::TestWithParam<CLateDateCase>
+{
+};
+
+// The clock passes 03:14:07 universal time on 2038/01/19, the end of a 32-bit
+// count of seconds.
+TEST_P(LateDateTest, CollectDueKnowsTheDayAndMinute)
+{
+    const CLateDateCase& c = GetParam();
+    CSchedule schedule;
+    schedule.Append(OnDays(Once(Am(9, 0)), c.days));
+    CItemList selection;
+    const CItemList noAccounts;
+    EXPECT_EQ(schedule.CollectDue(LocalDate(c.year, c.month, c.day, c.minuteOfDay), selection, noAccounts),
+              c.due);
+}
+
+TEST_P(LateDateTest, CollectDueBetweenCatchesUpTheMinute)
+{
+    const CLateDateCase& c = GetParam();
+    CSchedule schedule;
+    schedule.Append(OnDays(Once(Am(9, 0)), c.days));
+    CItemList selection;
+    const CItemList noAccounts;
+    const ClockSeconds minute = LocalDate(c.year, c.month, c.day, c.minuteOfDay) / 60;
+    EXPECT_EQ(schedule.CollectDueBetween(minute - 1, minute, selection, noAccounts), c.due);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateDateTest,
+    testing::Values(CLateDateCase{"2038/01/18, a Monday", 2038, 1, 18, At(9, 0), kMondays, true},
+                    CLateDateCase{"2038/01/19, a Tuesday", 2038, 1, 19, At(9, 0), kTuesdays, true},
+                    CLateDateCase{"2038/01/19 is no Monday", 2038, 1, 19, At(9, 0), kMondays, false},
+                    CLateDateCase{"2040/06/04, a Monday", 2040, 6, 4, At(9, 0), kMondays, true},
+                    CLateDateCase{"2040/06/04 at a minute past", 2040, 6, 4, At(9, 1), kMondays, false},
+                    CLateDateCase{"2040/06/04 in the evening", 2040, 6, 4, At(21, 0), kMondays, false},
+                    CLateDateCase{"2040/06/05 is no Monday", 2040, 6, 5, At(9, 0), kMondays, false},
+                    CLateDateCase{"2100/02/28, a Sunday", 2100, 2, 28, At(9, 0), kSundays, true},
+                    CLateDateCase{"2100/03/01, a Monday: no leap day", 2100, 3, 1, At(9, 0), kMondays, true},
+                    CLateDateCase{"2100/03/01 is no Sunday", 2100, 3, 1, At(9, 0), kSundays, false}));
 
 TEST(CollectDueTest, EmptyScheduleIsNeverDue)
 {

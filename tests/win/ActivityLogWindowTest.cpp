@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/LogWindow.h"
 #include "base/ActivityLog.h"
+#include "base/Clock.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tests/core/TestSupport.h"
@@ -56,7 +57,10 @@ std::string ShownLine(const char* text)
         if (std::string(entry->text) != text)
             continue;
         char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M", std::localtime(&entry->time));
+        std::tm local{};
+        if (!LocalTimeOf(entry->time, local) ||
+            std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M", &local) == 0)
+            stamp[0] = '\0';
         return "[" + std::string(stamp) + "] " + text + "\r\n";
     }
     return "(no entry " + std::string(text) + ")";
