@@ -8,12 +8,16 @@
 #include "base/ActivityLog.h"
 #include "protocols/HeaderDate.h"
 #include "protocols/SocketStream.h"
+#include "resources/resource.h"
 #include "schedule/Schedule.h"
 #include "settings/GlobalSettings.h"
 #include "settings/RegistryStore.h"
+#include "tests/core/Dialogue.h"
+#include "tests/core/Pop3Dialogue.h"
 #include "tests/core/ScriptedServer.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tray/TrayIcon.h"
 
 #include <gtest/gtest.h>
 #include <shlwapi.h>
@@ -99,7 +103,7 @@ class CheckProgramTest : public testing::Test
     // The profile's accounts, its empty schedule (so that the clock starts no
     // check) and its log level, then the running copy.
     void Start(const std::vector<CAccountValues>& accountValues, std::uint32_t logLevel = LogNormal,
-               int checkOnStart = 0)
+               int checkOnStart = 0, std::uint32_t socketTimeoutSecs = 10)
     {
         CItemList accounts(true);
         for (const CAccountValues& values : accountValues)
@@ -112,7 +116,7 @@ class CheckProgramTest : public testing::Test
         ASSERT_TRUE(SaveAccounts(accounts, *settings));
         ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
         WriteDword(*settings, "LogOnlyErrors", logLevel);
-        WriteDword(*settings, "SocketTimeoutSecs", 10);
+        WriteDword(*settings, "SocketTimeoutSecs", socketTimeoutSecs);
 
         running = std::make_unique<CProgramRun>(profile.Argument());
         mainWindow = running->WaitForMainWindow(profile);
@@ -195,6 +199,13 @@ class CheckProgramTest : public testing::Test
         for (int waited = 0; IsWindow(log) && waited < 500; ++waited)
             Sleep(20);
         ASSERT_FALSE(IsWindow(log));
+    }
+
+    // Whether the main window answers a message within 2 seconds.
+    bool Answers() const
+    {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutA(mainWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
     }
 
     CTestMailServer server = CTestMailServer::FromEnvironment();
@@ -357,6 +368,119 @@ TEST_F(CheckProgramTest, ServerThatStallsLeavesTheProgramAnsweringAndExitEndsThe
     std::uint32_t count = 0;
     EXPECT_TRUE(ReadDword(*accounts, "Count", count));
     EXPECT_EQ(count, 1u);
+}
+
+// The menu window of the process once it shows, or null; when asked for its
+// end, null once it is gone, else HWND(1).
+HWND WaitForMenuWindow(DWORD processId, bool shown)
+{
+    for (int tries = 0; tries < 500; ++tries, Sleep(20))
+    {
+        HWND menu = FindWindowA("#32768", nullptr);
+        const bool showing = menu != nullptr && OwnsWindow(processId, menu) && IsWindowVisible(menu);
+        if (showing == shown)
+            return shown ? menu : nullptr;
+    }
+    return shown ? nullptr : HWND(1);
+}
+
+// A right click on the icon while the check waits for a silent server opens
+// the tray menu, which the program closes as it does when the user clicks
+// elsewhere.
+TEST_F(CheckProgramTest, TrayMenuOpensWhileAServerStalls)
+{
+    ASSERT_EQ(StartWinSock(g_activityLog), 1);
+    {
+        CScriptedServer stalled({"+OK ready\r\n"}, CScriptedServer::Ending::Stall);
+        Start({{"Stalled", "127.0.0.1", stalled.Port(), "ann", "secret", "", 0}});
+        Forward("checknow");
+        Sleep(1000);
+        ASSERT_TRUE(Answers());
+
+        ASSERT_NE(PostMessageA(mainWindow, WM_TRAY_NOTIFY, 1, WM_RBUTTONDOWN), 0);
+        HWND menuWindow = WaitForMenuWindow(running->ProcessId(), true);
+        ASSERT_NE(menuWindow, nullptr) << "the tray menu opens during the check";
+        DWORD_PTR menu = 0;
+        ASSERT_NE(SendMessageTimeoutA(menuWindow, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 2000, &menu), 0u);
+        EXPECT_NE(menu, 0u);
+        RECT shown{};
+        ASSERT_TRUE(GetWindowRect(menuWindow, &shown));
+        EXPECT_GT(shown.bottom - shown.top, 0);
+        EXPECT_GT(shown.right - shown.left, 0);
+
+        DWORD_PTR cancelled = 0;
+        ASSERT_NE(SendMessageTimeoutA(mainWindow, WM_CANCELMODE, 0, 0, SMTO_ABORTIFHUNG, 2000, &cancelled),
+                  0u);
+        EXPECT_NE(WaitForMenuWindow(running->ProcessId(), false), HWND(1)) << "the menu closes";
+        EXPECT_TRUE(Answers());
+
+        EXPECT_TRUE(ExitProgram(*running, mainWindow));
+        mainWindow = nullptr;
+    }
+    StopWinSock();
+}
+
+// A server that sends its replies a piece at a time, each within the read
+// time-out but the whole over several seconds: the check completes as with a
+// quick server, the program answering all the while.
+TEST_F(CheckProgramTest, SlowServerIsCheckedInFullWhileTheProgramAnswers)
+{
+    ASSERT_EQ(StartWinSock(g_activityLog), 1);
+    {
+        // clang-format off
+        const CDialogue dialogue(Joined({kLogin, {
+            "C: STAT",      "S: +OK 1 40",
+            "C: UIDL 1",    "T: a pause", "S: +OK 1 uid-1",
+            "C: TOP 1 0",   "S: +OK 40", "T: a pause", "S: Subject: slowly",
+            "T: a pause",   "S: Date: Tue, 1 Jul 2003 10:00:00 +0000", "T: a pause", "S: ", "S: ."}, kQuit}));
+        // clang-format on
+        CScriptedServer slow(dialogue.serverChunks, CScriptedServer::Ending::Record);
+        Start({{"Slow", "127.0.0.1", slow.Port(), "alice", "secret", "", 0}}, LogNormal, 0, 3);
+        Forward("viewlog");
+        HWND log = running->WaitForWindow("#32770", kLogTitle);
+        ASSERT_NE(log, nullptr);
+        Forward("checknow");
+
+        const std::string completed = "Check completed. Total New mail count now 1.";
+        std::string text;
+        for (int polls = 0; polls < 300 && text.find(completed) == std::string::npos; ++polls)
+        {
+            ASSERT_TRUE(Answers()) << "the program answers during the check";
+            Sleep(100);
+            text = WindowText(GetDlgItem(log, kLogText));
+        }
+        EXPECT_EQ(LogLinesOldestFirst(text), (Lines{"Quorbinet started.", "Checking for mail on Slow",
+                                                    "New mail count now 1.", completed}));
+        EXPECT_EQ(slow.Received(), dialogue.clientText);
+    }
+    StopWinSock();
+}
+
+// Back from sleep, the program ends the session that the account held: its
+// server sees the QUIT and the close.
+TEST_F(CheckProgramTest, ResumeFromSleepEndsTheHeldSession)
+{
+    ASSERT_EQ(StartWinSock(g_activityLog), 1);
+    {
+        // clang-format off
+        const CDialogue dialogue(Joined({kLogin, {
+            "C: STAT",      "S: +OK 1 40",
+            "C: UIDL 1",    "S: +OK 1 uid-1",
+            "C: TOP 1 0",   "S: +OK 40", "S: Subject: held", "S: Date: Tue, 1 Jul 2003 10:00:00 +0000",
+                            "S: ", "S: ."}, kQuit}));
+        // clang-format on
+        CScriptedServer held(dialogue.serverChunks, CScriptedServer::Ending::Record);
+        Start({{"Held", "127.0.0.1", held.Port(), "alice", "secret", "", 1}});
+        EXPECT_TRUE(Contains(LinesAfter("checknow"), "Check completed. Total New mail count now 1."));
+
+        DWORD_PTR result = 0;
+        ASSERT_NE(SendMessageTimeoutA(mainWindow, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0,
+                                      SMTO_ABORTIFHUNG, 5000, &result),
+                  0u);
+        EXPECT_EQ(held.Received(), dialogue.clientText) << "the session ended with QUIT";
+        EXPECT_TRUE(Answers());
+    }
+    StopWinSock();
 }
 
 } // namespace
