@@ -23,18 +23,18 @@ bool StartsWithWord(const char* text, const char* word, const char* ends = "")
 }
 
 // Reads the decimal digits at text into number; false when there are none or
-// they do not fit a long. The end of the digits goes to *end.
-bool ReadNumber(const char* text, long* number, const char** end = nullptr)
+// they pass the largest number. The end of the digits goes to *end.
+bool ReadNumber(const char* text, ImapNumber* number, const char** end = nullptr)
 {
     if (!IsDigit(*text))
         return false;
-    long value = 0;
+    ImapNumber value = 0;
     const char* digit = text;
     for (; IsDigit(*digit); ++digit)
     {
-        if (value > (0x7fffffffL - (*digit - '0')) / 10)
-            return false;
         value = value * 10 + (*digit - '0');
+        if (value > kLargestImapNumber)
+            return false;
     }
     *number = value;
     if (end != nullptr)
@@ -145,10 +145,10 @@ bool IsContinuationRequest(const char* line)
     return line[0] == '+' && (line[1] == ' ' || line[1] == '\0');
 }
 
-bool ParseNumberedResponse(const char* line, const char* word, long* number)
+bool ParseNumberedResponse(const char* line, const char* word, ImapNumber* number)
 {
     const char* end = nullptr;
-    long value = 0;
+    ImapNumber value = 0;
     if (!IsUntagged(line) || !ReadNumber(line + 2, &value, &end) || *end != ' ' ||
         !StartsWithWord(end + 1, word, "("))
         return false;
@@ -156,10 +156,20 @@ bool ParseNumberedResponse(const char* line, const char* word, long* number)
     return true;
 }
 
-bool ParseFetchedNumber(const char* line, const char* item, long* number)
+bool ParseFetchedNumber(const char* line, const char* item, ImapNumber* number)
 {
     const char* at = FindItem(line, item);
     return at != nullptr && ReadNumber(at + std::strlen(item) + 1, number);
+}
+
+bool ParseUid(const char* text, ImapNumber* uid)
+{
+    const char* end = nullptr;
+    ImapNumber value = 0;
+    if (!ReadNumber(text, &value, &end) || *end != '\0' || value == 0)
+        return false;
+    *uid = value;
+    return true;
 }
 
 bool HasSeenFlag(const char* line)

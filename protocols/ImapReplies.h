@@ -7,6 +7,7 @@
 
 #include "protocols/ResponsePiece.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,14 +43,23 @@ bool IsReadyGreeting(const char* line);
 bool IsUntagged(const char* line);
 bool IsContinuationRequest(const char* line);
 
+// A number of the protocol: message sequence numbers, UIDs and sizes run from 0
+// to 4294967295 (RFC 3501), past what a 32-bit long holds.
+using ImapNumber = std::int64_t;
+constexpr ImapNumber kLargestImapNumber = 4294967295;
+
+// A UID as the walk hands it out: decimal digits alone, 1 to the largest
+// number.
+bool ParseUid(const char* text, ImapNumber* uid);
+
 // "* 23 EXISTS", "* 5 FETCH (...)": the number of an untagged response whose
 // word after the number is word (any letter case). False for any other line.
-bool ParseNumberedResponse(const char* line, const char* word, long* number);
+bool ParseNumberedResponse(const char* line, const char* word, ImapNumber* number);
 
 // The number that follows the data item (as "UID 17" or "RFC822.SIZE 420") in
 // a FETCH response, the item's name matched in any letter case. False when the
 // item or its number is missing.
-bool ParseFetchedNumber(const char* line, const char* item, long* number);
+bool ParseFetchedNumber(const char* line, const char* item, ImapNumber* number);
 
 // Whether the FLAGS list of a FETCH response holds \Seen (any letter case).
 bool HasSeenFlag(const char* line);

@@ -6,7 +6,9 @@
 #include "protocols/Pop3Replies.h"
 #include "protocols/ServerReply.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -33,7 +35,7 @@ constexpr std::size_t kLongestLine = 65536;
 class CFetchOf : public CUntaggedHandler
 {
   public:
-    CFetchOf(long wantedNumber, long wantedUid) : number(wantedNumber), uid(wantedUid) {}
+    CFetchOf(ImapNumber wantedNumber, ImapNumber wantedUid) : number(wantedNumber), uid(wantedUid) {}
 
     void Line(const std::string& line, bool continued) override
     {
@@ -61,17 +63,17 @@ class CFetchOf : public CUntaggedHandler
   private:
     bool IsOurs(const char* line) const
     {
-        long fetched = 0;
+        ImapNumber fetched = 0;
         if (!ParseNumberedResponse(line, "FETCH", &fetched))
             return false;
-        long fetchedUid = 0;
+        ImapNumber fetchedUid = 0;
         if (uid > 0 && ParseFetchedNumber(line, "UID", &fetchedUid))
             return fetchedUid == uid;
         return number > 0 && fetched == number;
     }
 
-    long number;
-    long uid;
+    ImapNumber number;
+    ImapNumber uid;
     bool ours = false;
 };
 
@@ -80,7 +82,8 @@ class CFetchOf : public CUntaggedHandler
 class CFetchedItem : public CFetchOf
 {
   public:
-    CFetchedItem(long wantedNumber, long wantedUid, const char* dataItem, CLiteralLines::Sink sink)
+    CFetchedItem(ImapNumber wantedNumber, ImapNumber wantedUid, const char* dataItem,
+                 CLiteralLines::Sink sink)
         : CFetchOf(wantedNumber, wantedUid), item(dataItem), pieces(std::move(sink))
     {
     }
@@ -129,10 +132,12 @@ class CFetchedItem : public CFetchOf
 class CFetchedNumber : public CFetchOf
 {
   public:
-    CFetchedNumber(long wantedNumber, const char* dataItem) : CFetchOf(wantedNumber, 0), item(dataItem) {}
+    CFetchedNumber(ImapNumber wantedNumber, const char* dataItem) : CFetchOf(wantedNumber, 0), item(dataItem)
+    {
+    }
 
     bool found = false;
-    long value = 0;
+    ImapNumber value = 0;
 
   private:
     void OurLine(const std::string& line) override
@@ -148,9 +153,9 @@ class CFetchedNumber : public CFetchOf
 class CFlagsOf : public CFetchOf
 {
   public:
-    explicit CFlagsOf(long wantedUid) : CFetchOf(0, wantedUid) {}
+    explicit CFlagsOf(ImapNumber wantedUid) : CFetchOf(0, wantedUid) {}
 
-    long number = 0;
+    ImapNumber number = 0;
     bool seen = false;
 
   private:
@@ -182,12 +187,12 @@ class CListedCapability : public CUntaggedHandler
 class CExistsCount : public CUntaggedHandler
 {
   public:
-    long count = 0;
+    ImapNumber count = 0;
 
   private:
     void Line(const std::string& line, bool continued) override
     {
-        long exists = 0;
+        ImapNumber exists = 0;
         if (!continued && ParseNumberedResponse(line.c_str(), "EXISTS", &exists))
             count = exists;
     }
@@ -326,7 +331,7 @@ void CImapSession::SelectInbox()
     CExistsCount exists;
     if (ReadResponse(exists, "reply to SELECT") != ImapStatus::Ok)
         ThrowRefusal("to open INBOX", line);
-    messageCount = static_cast<std::int32_t>(exists.count);
+    messageCount = static_cast<std::int32_t>(std::min<ImapNumber>(exists.count, INT32_MAX));
 }
 
 // C: A0009 CLOSE   S: A0009 OK CLOSE completed
@@ -412,7 +417,7 @@ void CImapSession::FetchUid(long number, char* uid)
         ThrowRefusal("to give a message's UID", line);
     if (!fetched.found)
         ThrowRefusal("to give a message's UID", "no UID in its answer");
-    std::snprintf(uid, kUidSize, "%ld", fetched.value);
+    std::snprintf(uid, kUidSize, "%lld", static_cast<long long>(fetched.value));
 }
 
 // C: A0005 FETCH 1 RFC822.SIZE   S: * 1 FETCH (RFC822.SIZE 420)
@@ -423,7 +428,7 @@ void CImapSession::FetchSize(long number, int* size)
     SendTagged("FETCH %ld RFC822.SIZE", number);
     if (ReadResponse(fetched, "reply to FETCH") != ImapStatus::Ok)
         ThrowRefusal("to give a message's size", line);
-    *size = static_cast<int>(fetched.value);
+    *size = static_cast<int>(std::min<ImapNumber>(fetched.value, INT32_MAX));
 }
 
 // C: A0006 UID FETCH 17 RFC822.TEXT   S: * 3 FETCH (UID 17 RFC822.TEXT {120}
@@ -441,7 +446,7 @@ int CImapSession::FetchText(int maxLines, const char* uid, std::string& text, in
     CMessageTextCollector collector(text, size, CMessageTextCollector::Start::AtBody, maxLines);
     CFetchedItem body(found.number, found.uid, "RFC822.TEXT",
                       [&collector](const CResponsePiece& piece) { collector.Add(piece); });
-    SendTagged("UID FETCH %ld RFC822.TEXT", found.uid);
+    SendTagged("UID FETCH %lld RFC822.TEXT", static_cast<long long>(found.uid));
     const ImapStatus status = ReadResponse(body, "reply to FETCH");
     collector.Finish();
     if (!found.seen)
@@ -450,9 +455,9 @@ int CImapSession::FetchText(int maxLines, const char* uid, std::string& text, in
 }
 
 // C: A0007 UID STORE 17 -FLAGS.SILENT (\Seen)   S: A0007 OK STORE completed
-void CImapSession::MarkUnread(long uid)
+void CImapSession::MarkUnread(ImapNumber uid)
 {
-    SendTagged("UID STORE %ld -FLAGS.SILENT (\\Seen)", uid);
+    SendTagged("UID STORE %lld -FLAGS.SILENT (\\Seen)", static_cast<long long>(uid));
     CUntaggedHandler passedOver;
     ReadResponse(passedOver, "reply to STORE");
 }
@@ -465,7 +470,7 @@ int CImapSession::DeleteMessage(const char* uid)
     if (!FindMessage(uid, &found))
         return 0;
     CFetchOf stored(found.number, found.uid);
-    SendTagged("UID STORE %ld +FLAGS (\\Deleted)", found.uid);
+    SendTagged("UID STORE %lld +FLAGS (\\Deleted)", static_cast<long long>(found.uid));
     return ReadResponse(stored, "reply to STORE") == ImapStatus::Ok && stored.answered;
 }
 
@@ -480,11 +485,11 @@ int CImapSession::IsUnread(const char* uid)
 // A uid that is not a UID the walk handed out is not looked up.
 bool CImapSession::FindMessage(const char* uid, CFoundMessage* found)
 {
-    long wanted = 0;
-    if (!ParseMessageNumber(uid, &wanted) || wanted == 0)
+    ImapNumber wanted = 0;
+    if (!ParseUid(uid, &wanted))
         return false;
     CFlagsOf flags(wanted);
-    SendTagged("UID FETCH %ld FLAGS", wanted);
+    SendTagged("UID FETCH %lld FLAGS", static_cast<long long>(wanted));
     if (ReadResponse(flags, "reply to UID FETCH") != ImapStatus::Ok || !flags.answered)
         return false;
     *found = {flags.number, wanted, flags.seen};

@@ -65,8 +65,8 @@ class CImapSession : public CMailboxSession
   private:
     struct CFoundMessage
     {
-        long number;
-        long uid;
+        ImapNumber number;
+        ImapNumber uid;
         bool seen;
     };
 
@@ -97,7 +97,7 @@ class CImapSession : public CMailboxSession
     void FetchUid(long number, char* uid);
     void FetchSize(long number, int* size);
     bool FindMessage(const char* uid, CFoundMessage* found);
-    void MarkUnread(long uid);
+    void MarkUnread(ImapNumber uid);
 
     char tag[kTagSize] = {};
     long walkCount = 0;

@@ -44,9 +44,30 @@ TEST(ImapRepliesTest, ReadsLiteralMarks)
         EXPECT_EQ(LiteralLength(line), length) << line;
 }
 
+TEST(ImapRepliesTest, AUidIsDigitsFromOneToTheLargestNumber)
+{
+    struct CUidCase
+    {
+        const char* text;
+        bool read;
+        ImapNumber uid;
+    };
+    for (const CUidCase& c : {CUidCase{"17", true, 17}, CUidCase{"4294967295", true, 4294967295},
+                              CUidCase{"4294967296", false, 0}, CUidCase{"0", false, 0},
+                              CUidCase{"", false, 0}, CUidCase{"17x", false, 0}, CUidCase{"-1", false, 0}})
+    {
+        ImapNumber uid = 0;
+        EXPECT_EQ(ParseUid(c.text, &uid), c.read) << c.text;
+        if (c.read)
+        {
+            EXPECT_EQ(uid, c.uid) << c.text;
+        }
+    }
+}
+
 TEST(ImapRepliesTest, ReadsFetchItems)
 {
-    long number = 0;
+    ImapNumber number = 0;
     EXPECT_TRUE(ParseNumberedResponse("* 18 EXISTS", "EXISTS", &number));
     EXPECT_EQ(number, 18);
     EXPECT_TRUE(ParseNumberedResponse("* 3 fetch (UID 5)", "FETCH", &number));
@@ -56,6 +77,10 @@ TEST(ImapRepliesTest, ReadsFetchItems)
     EXPECT_FALSE(ParseFetchedNumber("* 3 FETCH (X-UID 44)", "UID", &number));
     EXPECT_TRUE(ParseFetchedNumber("* 3 FETCH (rfc822.size 420)", "RFC822.SIZE", &number));
     EXPECT_EQ(number, 420);
+    // UIDs run to 4294967295, past a 32-bit long.
+    EXPECT_TRUE(ParseFetchedNumber("* 3 FETCH (UID 4294967295)", "UID", &number));
+    EXPECT_EQ(number, 4294967295);
+    EXPECT_FALSE(ParseFetchedNumber("* 3 FETCH (UID 4294967296)", "UID", &number));
     EXPECT_TRUE(HasSeenFlag("* 3 FETCH (FLAGS (\\Answered \\SEEN))"));
     EXPECT_FALSE(HasSeenFlag("* 3 FETCH (FLAGS (\\Seenish))"));
     EXPECT_FALSE(HasSeenFlag("* 3 FETCH (UID 4) \\Seen"));
