@@ -9,6 +9,9 @@ void CServerSettings::UseTlsDefaults()
 {
     MailServerSecurity = TlsImplicit;
     Port = defaultTlsPort;
+    SMTPSecurity = TlsStartTls;
+    SMTPPort = 587;
+    SMTPAuthentication = SmtpSignInWithMailboxLogin;
 }
 
 CTlsSettings CServerSettings::MailServerTls(const char* caFile) const
@@ -20,9 +23,24 @@ CTlsSettings CServerSettings::MailServerTls(const char* caFile) const
     return tls;
 }
 
+CTlsSettings CServerSettings::SendServerTls(const char* caFile) const
+{
+    CTlsSettings tls;
+    tls.mode = SMTPSecurity;
+    tls.caFile = caFile;
+    return tls;
+}
+
+static void KeepKnownTlsMode(std::int32_t& mode)
+{
+    if (mode != TlsNone && mode != TlsStartTls)
+        mode = TlsImplicit;
+}
+
 // A stored account without the security values is one from before them: it
 // stays plain on its port. A security value of no known mode is taken as
-// implicit TLS, so that a damaged value never sends a password in the clear.
+// implicit TLS, so that a damaged value never sends a password in the clear;
+// a damaged sign-in value signs in.
 void CServerSettings::LoadServerValues(const CSettingsKey& key)
 {
     Port = defaultPlainPort;
@@ -34,9 +52,15 @@ void CServerSettings::LoadServerValues(const CSettingsKey& key)
     ReadText(key, "FriendlyUserName", FriendlyUserName);
     ReadText(key, "EMailAddress", EMailAddress);
     ReadNumber(key, "MailServerSecurity", MailServerSecurity);
-    if (MailServerSecurity != TlsNone && MailServerSecurity != TlsStartTls)
-        MailServerSecurity = TlsImplicit;
+    KeepKnownTlsMode(MailServerSecurity);
     ReadText(key, "MailServerCertificate", MailServerCertificate);
+    SMTPSecurity = TlsNone;
+    SMTPAuthentication = SmtpSignInNone;
+    ReadNumber(key, "SMTPSecurity", SMTPSecurity);
+    KeepKnownTlsMode(SMTPSecurity);
+    ReadNumber(key, "SMTPAuthentication", SMTPAuthentication);
+    if (SMTPAuthentication != SmtpSignInNone)
+        SMTPAuthentication = SmtpSignInWithMailboxLogin;
 }
 
 // Every value is written, even after a failure.
@@ -50,6 +74,8 @@ bool CServerSettings::SaveServerValues(CSettingsKey& key) const
         WriteString(key, "EMailAddress", EMailAddress),
         WriteNumber(key, "MailServerSecurity", MailServerSecurity),
         WriteString(key, "MailServerCertificate", MailServerCertificate),
+        WriteNumber(key, "SMTPSecurity", SMTPSecurity),
+        WriteNumber(key, "SMTPAuthentication", SMTPAuthentication),
     };
     return std::all_of(std::begin(written), std::end(written), [](bool ok) { return ok; });
 }

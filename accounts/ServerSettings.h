@@ -9,9 +9,16 @@
 
 class CSettingsKey;
 
+enum SmtpSignIn : std::int32_t
+{
+    SmtpSignInNone = 0,
+    SmtpSignInWithMailboxLogin = 1,
+};
+
 // An account stored before its server had a security setting keeps its plain
 // connection and its port; one the user makes anew starts with implicit TLS
-// on the protocol's TLS port (UseTlsDefaults).
+// on the protocol's TLS port and sends with STARTTLS and a sign-in on the
+// submission port (UseTlsDefaults).
 class CServerSettings
 {
   public:
@@ -21,8 +28,10 @@ class CServerSettings
     }
 
     void UseTlsDefaults();
-    // The mail server's TLS settings, with the extra CA file named globally.
+    // The mail server's and the sending server's TLS settings, with the extra
+    // CA file named globally.
     CTlsSettings MailServerTls(const char* caFile) const;
+    CTlsSettings SendServerTls(const char* caFile) const;
 
     char MailSendServer[100] = {};
     // The sender's address for "MAIL FROM" and the "From:" line.
@@ -36,6 +45,11 @@ class CServerSettings
     // The fingerprint of the mail server's certificate that the user trusts
     // although it fails its checks; empty for none.
     char MailServerCertificate[100] = {};
+    // The sending server's TlsMode.
+    std::int32_t SMTPSecurity = TlsNone;
+    // An SmtpSignIn: whether the sending server is signed in to, with the
+    // mailbox's user name and password.
+    std::int32_t SMTPAuthentication = SmtpSignInNone;
 
   protected:
     void LoadServerValues(const CSettingsKey& key);

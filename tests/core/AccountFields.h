@@ -36,6 +36,8 @@ inline void ServerFields(CFieldWriter& out, const CServerSettings& server)
     out.Number("SMTPPort", server.SMTPPort);
     out.Number("MailServerSecurity", server.MailServerSecurity);
     out.Text("MailServerCertificate", server.MailServerCertificate);
+    out.Number("SMTPSecurity", server.SMTPSecurity);
+    out.Number("SMTPAuthentication", server.SMTPAuthentication);
 }
 
 // Fills a field to its full width with bytes 1 to 255 in turn, starting at a
@@ -57,6 +59,8 @@ inline void FillServer(CServerSettings& server, unsigned& start, int port)
     server.SMTPPort = 587;
     server.MailServerSecurity = TlsStartTls;
     FillText(server.MailServerCertificate, start);
+    server.SMTPSecurity = TlsImplicit;
+    server.SMTPAuthentication = SmtpSignInWithMailboxLogin;
 }
 
 } // namespace account_fields_detail

@@ -83,8 +83,15 @@ CAccountFields CommonDefaults(std::int32_t kind, std::uint32_t stayLoggedOn)
 CAccountFields ServerDefaults(const char* port)
 {
     return {
-        {"MailSendServer", ""}, {"EMailAddress", ""},        {"FriendlyUserName", ""},      {"Port", port},
-        {"SMTPPort", "25"},     {"MailServerSecurity", "0"}, {"MailServerCertificate", ""},
+        {"MailSendServer", ""},
+        {"EMailAddress", ""},
+        {"FriendlyUserName", ""},
+        {"Port", port},
+        {"SMTPPort", "25"},
+        {"MailServerSecurity", "0"},
+        {"MailServerCertificate", ""},
+        {"SMTPSecurity", "0"},
+        {"SMTPAuthentication", "0"},
     };
 }
 
@@ -219,6 +226,14 @@ TEST(SetUpNewTest, NewServerAccountsUseImplicitTlsOnTheirTlsPort)
     imap.SetUpNew(nullptr);
     EXPECT_EQ(imap.MailServerSecurity, TlsImplicit);
     EXPECT_EQ(imap.Port, 993);
+
+    for (const CServerSettings* server :
+         {static_cast<CServerSettings*>(&pop3), static_cast<CServerSettings*>(&imap)})
+    {
+        EXPECT_EQ(server->SMTPSecurity, TlsStartTls);
+        EXPECT_EQ(server->SMTPPort, 587);
+        EXPECT_EQ(server->SMTPAuthentication, SmtpSignInWithMailboxLogin);
+    }
 }
 
 TEST(FindAccountTest, FindsTheFirstAccountOfExactlyThatName)

@@ -235,7 +235,9 @@ TEST_F(AccountStoreTest, EachKindStoresTheCommonValuesAndOnlyItsOwn)
                                 {"FriendlyUserName", StoredText},
                                 {"EMailAddress", StoredText},
                                 {"MailServerSecurity", StoredNumber},
-                                {"MailServerCertificate", StoredText}};
+                                {"MailServerCertificate", StoredText},
+                                {"SMTPSecurity", StoredNumber},
+                                {"SMTPAuthentication", StoredNumber}};
     const CValueTypes mapi = {
         {"ClickMSNConnect", StoredNumber}, {"ForceMAPIDownload", StoredNumber}, {"MapiDLL", StoredText}};
     CAccounts saved;
@@ -781,10 +783,10 @@ TEST_F(AccountStoreTest, AMailSystemTypeAboveThreeLoadsAsZero)
     }
 }
 
-// An account stored before the security values keeps its plain connection
+// An account stored before the security values keeps its plain connections
 // and its port, even when the user's new accounts start on TLS; a damaged
-// value never means plain text.
-TEST_F(AccountStoreTest, TheMailServerSecurityLoadsSafely)
+// value never means plain text, and a damaged sign-in value signs in.
+TEST_F(AccountStoreTest, TheSecurityValuesLoadSafely)
 {
     const struct
     {
@@ -793,17 +795,40 @@ TEST_F(AccountStoreTest, TheMailServerSecurityLoadsSafely)
         std::int32_t loaded;
     } cases[] = {{false, 0, TlsNone},    {true, 0, TlsNone},     {true, 1, TlsImplicit},
                  {true, 2, TlsStartTls}, {true, 3, TlsImplicit}, {true, 0xFFFFFFFF, TlsImplicit}};
-    for (const auto& c : cases)
+    for (const char* value : {"MailServerSecurity", "SMTPSecurity"})
+        for (const auto& c : cases)
+        {
+            Key(Subkey(0))->DeleteValue(value);
+            SetNumber(Subkey(0), "MailSystemType", MailSystemPop3);
+            if (c.stored)
+                SetNumber(Subkey(0), value, c.security);
+            CPop3Account account;
+            account.UseTlsDefaults();
+            account.Load(*Key(Subkey(0)));
+            const std::int32_t loaded =
+                std::string(value) == "SMTPSecurity" ? account.SMTPSecurity : account.MailServerSecurity;
+            EXPECT_EQ(loaded, c.loaded) << value << " " << c.security;
+            EXPECT_EQ(account.Port, 110) << c.security;
+        }
+
+    const struct
     {
-        Key(Subkey(0))->DeleteValue("MailServerSecurity");
-        SetNumber(Subkey(0), "MailSystemType", MailSystemPop3);
+        bool stored;
+        std::uint32_t signIn;
+        std::int32_t loaded;
+    } signIns[] = {{false, 0, SmtpSignInNone},
+                   {true, 0, SmtpSignInNone},
+                   {true, 1, SmtpSignInWithMailboxLogin},
+                   {true, 7, SmtpSignInWithMailboxLogin}};
+    for (const auto& c : signIns)
+    {
+        Key(Subkey(0))->DeleteValue("SMTPAuthentication");
         if (c.stored)
-            SetNumber(Subkey(0), "MailServerSecurity", c.security);
+            SetNumber(Subkey(0), "SMTPAuthentication", c.signIn);
         CPop3Account account;
         account.UseTlsDefaults();
         account.Load(*Key(Subkey(0)));
-        EXPECT_EQ(account.MailServerSecurity, c.loaded) << c.security;
-        EXPECT_EQ(account.Port, 110) << c.security;
+        EXPECT_EQ(account.SMTPAuthentication, c.loaded) << c.signIn;
     }
 }
 
