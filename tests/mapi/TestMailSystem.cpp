@@ -145,7 +145,7 @@ CSystem& System()
 
 void Journal(const fs::path& folder, const std::string& line)
 {
-    std::ofstream(folder / "journal", std::ios::app) << line << "\n";
+    std::ofstream(folder / "journal", std::ios::app | std::ios::binary) << line << "\n";
 }
 
 const CSession* Find(MapiSessionHandle session)
