@@ -61,9 +61,6 @@ constexpr std::uint32_t MAPI_TO = 1;
 constexpr std::uint32_t MAPI_CC = 2;
 constexpr std::uint32_t MAPI_BCC = 3;
 
-// Message flags.
-constexpr std::uint32_t MAPI_UNREAD = 0x00000001;
-
 // MAPILogon, MAPISendMail.
 constexpr std::uint32_t MAPI_LOGON_UI = 0x00000001;
 constexpr std::uint32_t MAPI_NEW_SESSION = 0x00000002;
@@ -85,8 +82,6 @@ constexpr std::uint32_t SUCCESS_SUCCESS = 0;
 constexpr std::uint32_t MAPI_USER_ABORT = 1;
 constexpr std::uint32_t MAPI_E_FAILURE = 2;
 constexpr std::uint32_t MAPI_E_LOGIN_FAILURE = 3;
-constexpr std::uint32_t MAPI_E_INSUFFICIENT_MEMORY = 5;
-constexpr std::uint32_t MAPI_E_ACCESS_DENIED = 6;
 constexpr std::uint32_t MAPI_E_NO_MESSAGES = 16;
 constexpr std::uint32_t MAPI_E_INVALID_MESSAGE = 17;
 constexpr std::uint32_t MAPI_E_INVALID_SESSION = 19;
