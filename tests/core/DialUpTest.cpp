@@ -106,6 +106,16 @@ int Dials(const Lines& journal)
 
 std::vector<std::int32_t> g_pauses;
 
+// Gives up every wait after the first slice of work.
+class CAbandoningHook : public CWaitHook
+{
+  public:
+    void RunPendingWork() override { ++runs; }
+    bool IsAbandoned() const override { return runs > 0; }
+
+    int runs = 0;
+};
+
 void RecordPause(std::int32_t seconds)
 {
     g_pauses.push_back(seconds);
@@ -206,6 +216,24 @@ TEST_F(DialUpTest, RedialsAskTheLineBeforeEachDialAndLogEachStep)
     EXPECT_EQ(system.component.journal, (Lines{"SetEntry Office ann pw corp", "IsConnected Office",
                                                "Dial Office", "IsConnected Office", "Dial Office"}));
     EXPECT_EQ(LogLinesNewestFirst(), (Lines{"Dialing Office", "Waiting to redial", "Dialing Office"}));
+}
+
+// The program is ending ("E&xit" during a check): no pause and no redial.
+TEST_F(DialUpTest, AbandonedWaitsStopTheRedials)
+{
+    CAbandoningHook ending;
+    ending.runs = 1;
+    InstallWaitHook(&ending);
+    account.dialSettings.RedialTries = 5;
+    system.component.script = "bbbbbu";
+
+    int connected = 0;
+    int dialledHere = 0;
+    EXPECT_EQ(account.Dial(&connected, &dialledHere, 0), 0);
+    InstallWaitHook(nullptr);
+
+    EXPECT_EQ(Dials(system.component.journal), 1);
+    EXPECT_TRUE(g_pauses.empty());
 }
 
 TEST_F(DialUpTest, AFailingLineTestDoesNotStopTheDialling)
@@ -431,16 +459,6 @@ TEST(CountdownTest, CountsTheSecondsDownToZero)
     EXPECT_TRUE(countdown.Tick()) << "a late tick stays at the end";
     EXPECT_EQ(CCountdown(-4).SecondsLeft(), 0);
 }
-
-// Gives up every wait after the first slice of work.
-class CAbandoningHook : public CWaitHook
-{
-  public:
-    void RunPendingWork() override { ++runs; }
-    bool IsAbandoned() const override { return runs > 0; }
-
-    int runs = 0;
-};
 
 TEST(WaitToRedialTest, RunsTheThreadsWorkAndEndsWhenWaitsAreAbandoned)
 {

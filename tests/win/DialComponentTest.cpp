@@ -197,15 +197,17 @@ struct CPromptSeen
     bool centred = false;
 };
 
-bool IsCentredOnTheWorkArea(HWND window)
+// Centred on the screen: the prompt is small enough that keeping it inside
+// the work area, wherever the taskbar is, does not move it.
+bool IsCentredOnTheDesktop(HWND window)
 {
-    RECT area{};
+    RECT desktop{};
     RECT rect{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    GetWindowRect(GetDesktopWindow(), &desktop);
     GetWindowRect(window, &rect);
     const auto within1 = [](LONG a, LONG b) { return a - b <= 1 && b - a <= 1; };
-    return within1(rect.left + rect.right, area.left + area.right) &&
-           within1(rect.top + rect.bottom, area.top + area.bottom);
+    return within1(rect.left + rect.right, desktop.left + desktop.right) &&
+           within1(rect.top + rect.bottom, desktop.top + desktop.bottom);
 }
 
 std::string TimeLeft(HWND prompt)
@@ -227,7 +229,7 @@ CPromptSeen WatchPrompt(int button)
     GetDlgItemTextA(prompt, IDC_STAY_ENTRY, entry, sizeof entry);
     seen.entry = entry;
     seen.topmost = (GetWindowLongA(prompt, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    seen.centred = IsCentredOnTheWorkArea(prompt);
+    seen.centred = IsCentredOnTheDesktop(prompt);
     for (int waited = 0; waited < 10000 && IsWindow(prompt); waited += 10)
     {
         const std::string time = TimeLeft(prompt);
