@@ -88,6 +88,12 @@
 #define IDD_PASSWORD_PROMPT 1084
 #define IDC_PROMPT_PASSWORD 2049
 
+// "Stay Connected" after a check that dialled; its buttons are IDOK ("&Stay
+// Connected") and IDCANCEL ("&Disconnect")
+#define IDD_STAY_CONNECTED 1140
+#define IDC_STAY_ENTRY 2260
+#define IDC_STAY_REMAINING 2261
+
 // General page of the options sheet
 #define IDD_GENERAL_PAGE 1135
 #define IDC_GENERAL_RUN_ON_STARTUP 2062

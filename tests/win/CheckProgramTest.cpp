@@ -99,6 +99,8 @@ struct CAccountValues
     const char* lastInbox;
     std::uint32_t stayLoggedOn;
     std::int32_t kind = MailSystemPop3;
+    // The Dial-Up Networking entry dialled before checking; none for a LAN.
+    const char* dialEntry = "";
 };
 
 class CheckProgramTest : public testing::Test
@@ -162,6 +164,12 @@ class CheckProgramTest : public testing::Test
         std::strcpy(account->MailPassword, values.password.c_str());
         std::strcpy(account->LastInbox, values.lastInbox);
         account->StayLoggedOn = values.stayLoggedOn;
+        if (values.dialEntry[0] != '\0')
+        {
+            account->SetDialOption(DialBeforeChecking);
+            std::strcpy(account->dialSettings.RasEntry, values.dialEntry);
+            account->dialSettings.RedialWhenBusy = 0;
+        }
         return account;
     }
 
@@ -260,6 +268,18 @@ TEST_F(CheckProgramTest, CheckNowTellsNewFromOldAndPrunesWhatLeftTheServer)
     const Lines afterRemoval = LinesAfter("checknow");
     EXPECT_EQ(afterRemoval, (Lines{"Checking for mail on Home", "New mail count now 2.",
                                    "Check completed. Total New mail count now 2."}));
+}
+
+// Wine has no Dial-Up Networking: the component beside the program is found,
+// and its reason for the failed dial is logged.
+TEST_F(CheckProgramTest, AnAccountOverDialUpIsNotCheckedWithoutItsConnection)
+{
+    Start({{"Dialled", "127.0.0.1", 1, "ann", "secret", "", 0, MailSystemPop3, "Office"}});
+
+    EXPECT_EQ(LinesAfter("checknow"),
+              (Lines{"Quorbinet started.", "Checking for mail on Dialled", "Dialing Office",
+                     "Unable to dial 'Office': there is no such entry in the Dial-Up Networking phone book.",
+                     "No check."}));
 }
 
 // A message read in another client has \\Seen on the IMAP server: it is not
