@@ -203,6 +203,15 @@ bool CountsTowardsRepeat(CNotification& notification)
     return true;
 }
 
+void AcknowledgeMessages(CMessageList& messages, int flag)
+{
+    SetAcknowledgedAll(static_cast<std::uint32_t>(flag));
+    if (flag != 1)
+        return;
+    StopRepeatTimer();
+    AcknowledgeNew(messages);
+}
+
 } // namespace
 
 void SetNotifyPlatform(CNotifyPlatform* platform)
@@ -245,18 +254,14 @@ void NotifyNewMail(CMessageList& messages, int again, int repeat)
         SoundsInThisPass(*set.defaultNotification, repeat))
         RunDefaultNotification(set);
     if (again == 0 && (counts.defaultNeeded > 0 || counts.ruleNotified > 0))
-        Acknowledge(0);
+        AcknowledgeMessages(messages, 0);
     if (counts.totalNew <= 0)
-        Acknowledge(1);
+        AcknowledgeMessages(messages, 1);
 }
 
 void Acknowledge(int flag)
 {
-    SetAcknowledgedAll(static_cast<std::uint32_t>(flag));
-    if (flag != 1)
-        return;
-    StopRepeatTimer();
-    AcknowledgeNew(g_messages);
+    AcknowledgeMessages(g_messages, flag);
 }
 
 void StartRepeatTimer(const char* start)
