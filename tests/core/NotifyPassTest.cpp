@@ -6,6 +6,7 @@
 #include "accounts/MailAccount.h"
 #include "base/TextHelpers.h"
 #include "check/MessageList.h"
+#include "notify/PrintMessage.h"
 #include "tests/core/TestSupport.h"
 #include "tray/IconList.h"
 
@@ -528,6 +529,19 @@ TEST_F(NotifyPassFixture, TheDefaultRepeatsOnItsMinutesAndKeepsItsCountOverARese
     EXPECT_EQ(RepeatTick(), 1);
     NotifyNewMail(g_messages, 0, 1);
     EXPECT_EQ(platform.events, (Events{"beep"}));
+}
+
+TEST(PrintTextTest, HeaderLinesThenTheTextIfAny)
+{
+    CMessageInfo message;
+    message.SetAuthor("Ann <ann@example.org>");
+    message.SetDate("2003/07/01 10:00:00");
+    message.SetSubject("Minutes");
+    EXPECT_EQ(PrintText(message),
+              "From: Ann <ann@example.org>\r\nSent: 2003/07/01 10:00\r\nSubject: Minutes\r\n\r\n");
+    message.SetText("Line one\r\nLine two\r\n");
+    EXPECT_EQ(PrintText(message), "From: Ann <ann@example.org>\r\nSent: 2003/07/01 10:00\r\nSubject: "
+                                  "Minutes\r\n\r\nLine one\r\nLine two\r\n");
 }
 
 } // namespace
