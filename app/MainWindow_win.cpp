@@ -16,6 +16,7 @@
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
 #include "import/SystemImport.h"
+#include "notify/NotificationSet.h"
 #include "notify/NotifyPass.h"
 #include "options/OptionsSheet.h"
 #include "resources/resource.h"
@@ -228,9 +229,10 @@ void NotifyAgain(HWND window)
         RunNotificationPass(window, 1, 0);
 }
 
+// A tick already queued when the timer was stopped is not a repeat.
 void OnRepeatTick(HWND window)
 {
-    if (!g_dispatch.checking && RepeatTick() != 0)
+    if (g_notifications.repeatTimerRunning && !g_dispatch.checking && RepeatTick() != 0)
         RunNotificationPass(window, 0, 1);
 }
 
