@@ -90,6 +90,8 @@ int PlayMediaFile(HWND owner, const char* file, const char* params, const char* 
         return 0;
     if (params != nullptr && params[0] == '\0')
         params = nullptr;
+    if (dir != nullptr && dir[0] == '\0')
+        dir = nullptr;
     switch (MediaKindOf(file))
     {
     case MediaKind::Sound:

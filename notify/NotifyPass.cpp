@@ -79,17 +79,16 @@ void RunAction(const CNotifyAction& action, CMessageInfo& message)
         action.ActionType != ActionDelete)
         return;
     CMailAccount* account = FindAccount(g_accounts, message.account);
+    if (account == nullptr)
+        return;
     if (action.ActionType == ActionDelete)
     {
-        if (account != nullptr)
-            platform.DeleteOnServer(*account, message);
+        platform.DeleteOnServer(*account, message);
         // Dropped whatever the server said: still there, it is found again
         // as new by the next check.
         message.state = MessageGone;
         return;
     }
-    if (account == nullptr)
-        return;
     if (action.ActionType == ActionForward)
         platform.ReplyOrForward(*account, message, "FW: ", TextOrEmpty(action.ActionTo),
                                 TextOrEmpty(action.ActionText), static_cast<int>(action.IncludeOrigText));
