@@ -232,7 +232,7 @@ BOOL CheckAccounts(CItemList* accounts, CMessageList* messages, BOOL* firstCheck
         const CComForCheck com;
         TellDialComponentCheckStarts();
         CheckEveryAccount(*accounts, count, check);
-        PruneWithoutNotifying(*messages);
+        observer.AnnounceNewMail(*messages, check.progress);
     }
     ReportTotal(*messages, check.progress);
     observer.CheckEnded(*messages);

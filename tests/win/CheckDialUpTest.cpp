@@ -9,6 +9,7 @@
 #include "check/MessageList.h"
 #include "protocols/Mailbox.h"
 #include "tests/win/DialUpFixture.h"
+#include "tests/win/QuietCheckObserver.h"
 #include "tests/win/SheetUser.h"
 
 #include <gtest/gtest.h>
@@ -67,14 +68,6 @@ class CDialUpAccount : public CPop3Account
     CFixedMailbox mailbox;
 };
 
-class CQuietObserver : public CCheckObserver
-{
-  public:
-    void AccountChecking(const char*) override {}
-    void AccountChecked(const char*) override {}
-    void CheckEnded(const CMessageList&) override {}
-};
-
 struct CAccountCase
 {
     const char* name;
@@ -106,7 +99,7 @@ class CheckDialUpTest : public DialUpFixture, public testing::WithParamInterface
     BOOL Check()
     {
         BOOL firstCheck = FALSE;
-        CQuietObserver observer;
+        CQuietCheckObserver observer;
         return CheckAccounts(&accounts, &messages, &firstCheck, nullptr, FALSE, FALSE, observer);
     }
 
@@ -200,7 +193,7 @@ TEST_F(DialUpFixture, NewMailOverADialledLineAsksToStayConnected)
     CSheetUser user("Stay Connected", [](HWND prompt) { ClickButton(prompt, IDOK); });
 
     BOOL firstCheck = FALSE;
-    CQuietObserver observer;
+    CQuietCheckObserver observer;
     EXPECT_TRUE(CheckAccounts(&accounts, &messages, &firstCheck, nullptr, FALSE, FALSE, observer));
     accounts.RemoveAll();
 
