@@ -120,9 +120,11 @@ int CMailAccount::Dial(int* connected, int* dialledHere, int singleTry)
 
 void CMailAccount::HangUp() {}
 
+// An account on the local network needs no connection made for it; dialling
+// one for a command is not carried out yet.
 int CMailAccount::EnsureConnected(OwnerWindow owner, const char* caption)
 {
-    return 0;
+    return DialOption == DialLanConnection ? 1 : 0;
 }
 
 void CMailAccount::SetDialOption(std::int32_t option)

@@ -8,6 +8,7 @@
 #include "base/WindowHelpers.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"
+#include "envelope/Envelope.h"
 #include "notify/NotificationSet.h"
 #include "resources/resource.h"
 #include "schedule/Schedule.h"
@@ -83,6 +84,9 @@ BOOL Check(HWND window, CItemList& accounts, BOOL quiet)
         checked = CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet,
                                 RulesNeedText(g_notifications) ? TRUE : FALSE, icons);
     }
+    // An open envelope lists what the check left new, and closes when that
+    // is nothing.
+    RefreshEnvelope();
     RunHeldCommands(window);
     return checked;
 }

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/CheckCommands.h"
 #include "app/LogWindow.h"
+#include "app/PopupMenu.h"
 #include "app/ProfileSettings.h"
 #include "app/TrayMenu.h"
 #include "base/ActivityLog.h"
@@ -14,11 +15,15 @@
 #include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
+#include "envelope/Envelope.h"
 #include "import/SystemImport.h"
 #include "options/OptionsSheet.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tray/IconList.h"
+
+#include <memory>
+#include <vector>
 
 CDispatchState g_dispatch;
 
@@ -42,6 +47,26 @@ class CProgramState : public CTrayProgramView
 };
 
 const CProgramState g_programState;
+
+// The envelope's modal dialogs and message boxes nest like the main
+// window's, so one stack of scopes serves both.
+std::vector<std::unique_ptr<CBusyScope>> g_envelopeScopes;
+
+void ShowEnvelopeCommands(HWND owner, int x, int y)
+{
+    ShowPopupMenu(owner, POPUP_ENVELOPE_COMMANDS, 0, x, y,
+                  TPM_CENTERALIGN | TPM_VCENTERALIGN | TPM_RIGHTBUTTON, nullptr);
+}
+
+void ConnectEnvelope()
+{
+    CEnvelopeProgram program;
+    program.saveNotifications = SaveNotificationSettings;
+    program.showCommandsMenu = ShowEnvelopeCommands;
+    program.beginModal = [] { g_envelopeScopes.push_back(std::make_unique<CBusyScope>()); };
+    program.endModal = [] { g_envelopeScopes.pop_back(); };
+    SetEnvelopeProgram(program);
+}
 
 // Set when the start-up sequence has run to its end. One that failed may
 // have loaded only part of the accounts: saving them would lose the rest.
@@ -67,6 +92,7 @@ void OnCreate(HWND window)
     AttachLogWindow();
     SetTrayProgramView(&g_programState);
     SetMailProgramSettings(&SystemMailProgramSettings());
+    ConnectEnvelope();
     SetWaitCursor(TRUE);
     LoadAccountList(g_start.settingsKey);
     LoadProfileSettings();
@@ -207,6 +233,25 @@ void ShowOptionsOfCurrentIcon(HWND window)
     ShowOptionsSheet(window, program);
 }
 
+// Only with new mail; the open window is left as it is.
+void ShowEnvelopeInformation(HWND window)
+{
+    if (g_dispatch.suspended)
+        return;
+    std::int32_t newCount = 0;
+    std::int32_t unreadCount = 0;
+    CountNewAndUnread(g_messages, newCount, unreadCount);
+    if (IsEnvelopeOpen())
+        return;
+    if (newCount > 0)
+    {
+        const CBusyScope busy;
+        ShowEnvelope(window);
+    }
+    else
+        MessageBeep(MB_OK);
+}
+
 // Returns false for a command the window does not know.
 bool OnCommand(HWND window, UINT command)
 {
@@ -235,6 +280,9 @@ bool OnCommand(HWND window, UINT command)
         return true;
     case IDM_CHECK_NOW:
         CheckNow(window);
+        return true;
+    case IDM_ENVELOPE_INFORMATION:
+        ShowEnvelopeInformation(window);
         return true;
     default:
         if (command < kCheckAccountCommandBase)
@@ -304,9 +352,13 @@ void OnTrayRightButton(HWND window, UINT icon)
     ShowTrayMenu(window, icon);
 }
 
+// A click that no icon sent, such as the envelope's close, acknowledges the
+// mail but keeps the current icon, which the commands of a second start
+// work on.
 void OnTrayNotify(HWND window, UINT icon, UINT mouseMessage)
 {
-    g_dispatch.currentIcon = icon;
+    if (FindById(icon) != nullptr)
+        g_dispatch.currentIcon = icon;
     switch (mouseMessage)
     {
     case WM_LBUTTONDOWN:

@@ -1,0 +1,6 @@
+#ifndef QUORBINET_NOTIFY_NOTIFYPASS_H
+#define QUORBINET_NOTIFY_NOTIFYPASS_H
+
+void Acknowledge(int flag);
+
+#endif

@@ -1,0 +1,3 @@
+#include "notify/NotifyPass.h"
+
+void Acknowledge(int flag) {}
