@@ -336,9 +336,9 @@ bool IsKeyHeld(int key)
     return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
 
-void OnTrayDoubleClick(HWND window)
+void OnTrayDoubleClick(HWND window, UINT id)
 {
-    const CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+    const CTrayIcon* icon = FindById(id);
     if (icon == nullptr)
         return;
     const unsigned command = icon->GetMouseCommand(IsKeyHeld(VK_SHIFT), IsKeyHeld(VK_CONTROL));
@@ -368,7 +368,7 @@ void OnTrayNotify(HWND window, UINT icon, UINT mouseMessage)
         KillTimer(window, kHoldTimer);
         break;
     case WM_LBUTTONDBLCLK:
-        OnTrayDoubleClick(window);
+        OnTrayDoubleClick(window, icon);
         break;
     case WM_RBUTTONDOWN:
         OnTrayRightButton(window, icon);
