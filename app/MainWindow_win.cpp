@@ -65,6 +65,7 @@ void ConnectEnvelope()
     program.showCommandsMenu = ShowEnvelopeCommands;
     program.beginModal = [] { g_envelopeScopes.push_back(std::make_unique<CBusyScope>()); };
     program.endModal = [] { g_envelopeScopes.pop_back(); };
+    program.isChecking = [] { return g_dispatch.checking != FALSE; };
     SetEnvelopeProgram(program);
 }
 
@@ -336,9 +337,9 @@ bool IsKeyHeld(int key)
     return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
 
-void OnTrayDoubleClick(HWND window, UINT id)
+void OnTrayDoubleClick(HWND window)
 {
-    const CTrayIcon* icon = FindById(id);
+    const CTrayIcon* icon = FindById(g_dispatch.currentIcon);
     if (icon == nullptr)
         return;
     const unsigned command = icon->GetMouseCommand(IsKeyHeld(VK_SHIFT), IsKeyHeld(VK_CONTROL));
@@ -352,12 +353,11 @@ void OnTrayRightButton(HWND window, UINT icon)
     ShowTrayMenu(window, icon);
 }
 
-// A click that no icon sent, such as the envelope's close, acknowledges the
-// mail but keeps the current icon, which the commands of a second start
-// work on.
+// The envelope's close clicks as no icon: that click acknowledges the mail
+// but keeps the current icon, which the commands of a second start work on.
 void OnTrayNotify(HWND window, UINT icon, UINT mouseMessage)
 {
-    if (FindById(icon) != nullptr)
+    if (icon != kNoTrayIcon)
         g_dispatch.currentIcon = icon;
     switch (mouseMessage)
     {
@@ -368,7 +368,7 @@ void OnTrayNotify(HWND window, UINT icon, UINT mouseMessage)
         KillTimer(window, kHoldTimer);
         break;
     case WM_LBUTTONDBLCLK:
-        OnTrayDoubleClick(window, icon);
+        OnTrayDoubleClick(window);
         break;
     case WM_RBUTTONDOWN:
         OnTrayRightButton(window, icon);

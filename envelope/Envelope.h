@@ -24,6 +24,9 @@ struct CEnvelopeProgram
     // the clock starts no check inside it.
     void (*beginModal)() = nullptr;
     void (*endModal)() = nullptr;
+    // A check runs and holds the accounts' sessions: the commands that talk
+    // to a server wait for its end.
+    bool (*isChecking)() = nullptr;
 };
 void SetEnvelopeProgram(const CEnvelopeProgram& program);
 

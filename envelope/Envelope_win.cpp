@@ -285,6 +285,8 @@ void Initialise(HWND dialog)
 BOOL OnInitDialog(HWND dialog)
 {
     g_envelope.window = dialog;
+    SendMessageA(dialog, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(LoadIconA(g_instance, MAKEINTRESOURCEA(IDI_PROGRAM_SMALL))));
     HWND list = List(dialog);
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     MeasureLayout(dialog);
@@ -333,8 +335,8 @@ void RedrawIcons()
 // Closing counts as a click on an icon, which acknowledges the new mail.
 void CloseEnvelope(HWND dialog)
 {
-    PostMessageA(g_envelope.owner, WM_TRAY_NOTIFY, 0, WM_LBUTTONDOWN);
-    PostMessageA(g_envelope.owner, WM_TRAY_NOTIFY, 0, WM_LBUTTONUP);
+    PostMessageA(g_envelope.owner, WM_TRAY_NOTIFY, kNoTrayIcon, WM_LBUTTONDOWN);
+    PostMessageA(g_envelope.owner, WM_TRAY_NOTIFY, kNoTrayIcon, WM_LBUTTONUP);
     RedrawIcons();
     StoreAndDestroy(dialog);
 }
@@ -498,8 +500,20 @@ void UnhideAllMessages(HWND dialog)
     Initialise(dialog);
 }
 
+// The commands that use an account's session, which a running check holds.
+bool TalksToServer(UINT command)
+{
+    return command == IDC_ENVELOPE_PREVIEW || command == IDM_ENVELOPE_REPLY ||
+           command == IDM_ENVELOPE_FORWARD || command == IDM_ENVELOPE_DELETE;
+}
+
 void OnCommand(HWND dialog, UINT command)
 {
+    if (TalksToServer(command) && g_program.isChecking != nullptr && g_program.isChecking())
+    {
+        MessageBeep(MB_OK);
+        return;
+    }
     const CModalScope modal;
     switch (command)
     {

@@ -12,6 +12,7 @@
 #include "settings/Registry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -237,7 +238,10 @@ INT_PTR CALLBACK PreviewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 // holds the message gives no text, which is not shown as an empty one.
 int FetchInto(CMailbox& mailbox, const char* uid, HWND target, std::int32_t size, char* buffer)
 {
-    const std::int32_t room = buffer != nullptr ? size + 1 : std::max(size + 1, kLeastTextRoom);
+    // A size that a server got wrong only limits how much of the text shows.
+    const std::int64_t asked = static_cast<std::int64_t>(std::max<std::int32_t>(size, 0)) + 1;
+    const int room = static_cast<int>(std::min<std::int64_t>(
+        buffer != nullptr ? asked : std::max<std::int64_t>(asked, kLeastTextRoom), INT_MAX));
     std::string text;
     if (!mailbox.FetchText(kTextLineLimit, uid, text, room))
     {
@@ -247,7 +251,7 @@ int FetchInto(CMailbox& mailbox, const char* uid, HWND target, std::int32_t size
     }
     if (buffer != nullptr)
     {
-        const std::size_t length = std::min(text.size(), static_cast<std::size_t>(room - 1));
+        const std::size_t length = std::min(text.size(), static_cast<std::size_t>(room) - 1);
         std::memcpy(buffer, text.data(), length);
         buffer[length] = '\0';
     }
@@ -271,7 +275,7 @@ int PreviewMessage(HWND owner, CMessageInfo* message)
 int FetchMessageText(CMailAccount* account, HWND owner, const char* uid, HWND target, std::int32_t size,
                      char* buffer)
 {
-    if (account == nullptr || size < 0)
+    if (account == nullptr)
         return 0;
     return RunOnMailbox(*account, owner, 0,
                         [uid, target, size, buffer](CMailbox& mailbox)
