@@ -658,7 +658,9 @@ int ShowEnvelope(HWND owner)
     g_envelope.shown = true;
     if (wasOpen)
         Initialise(window);
-    SetFocus(window);
+    // Within the window, the list has the focus, which the keyboard works.
+    SetForegroundWindow(window);
+    SetFocus(List(window));
     return 1;
 }
 
