@@ -110,6 +110,16 @@ EnvelopeRowImage EnvelopeRowImageOf(int lockState, const CMessageInfo& message)
     return message.previewed != 0 ? RowOpened : RowClosed;
 }
 
+bool HoldsRecord(const CItemList& messages, const CMessageInfo* record)
+{
+    for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
+    {
+        if (MessageAt(messages, i) == record)
+            return true;
+    }
+    return false;
+}
+
 std::vector<CMessageInfo*> EnvelopeRows(const CItemList& messages)
 {
     std::vector<CMessageInfo*> rows;

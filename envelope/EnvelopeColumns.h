@@ -65,4 +65,8 @@ EnvelopeRowImage EnvelopeRowImageOf(int lockState, const CMessageInfo& message);
 // or not.
 std::vector<CMessageInfo*> EnvelopeRows(const CItemList& messages);
 
+// Whether the record is still one of the list's. A row keeps its record
+// until the next refresh, and the list may have deleted it meanwhile.
+bool HoldsRecord(const CItemList& messages, const CMessageInfo* record);
+
 #endif

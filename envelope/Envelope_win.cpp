@@ -95,6 +95,7 @@ int NextSelectedRow(HWND list, int after)
     return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, after, LVNI_SELECTED));
 }
 
+// Null for a row whose record the message list no longer holds.
 CMessageInfo* RowMessage(HWND list, int row)
 {
     LVITEMA item = {};
@@ -102,7 +103,8 @@ CMessageInfo* RowMessage(HWND list, int row)
     item.iItem = row;
     if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
         return nullptr;
-    return reinterpret_cast<CMessageInfo*>(item.lParam);
+    auto* message = reinterpret_cast<CMessageInfo*>(item.lParam);
+    return HoldsRecord(g_messages, message) ? message : nullptr;
 }
 
 void SetRowImage(HWND list, int row, int image)

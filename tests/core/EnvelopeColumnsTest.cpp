@@ -147,6 +147,23 @@ TEST(EnvelopeRowsTest, OnlyNewMessagesAreListedInTheListsOrder)
     EXPECT_EQ(dates, (Texts{"2003/07/01 12:00", "2003/07/01 10:00", "2003/07/01 09:00"}));
 }
 
+TEST(EnvelopeRowsTest, ARowsRecordIsKnownOnlyWhileTheListHoldsIt)
+{
+    CMessageList messages;
+    auto first = Message();
+    first->SetUid("1");
+    CMessageInfo* kept = first.get();
+    ASSERT_TRUE(AddMessage(messages, first.release()));
+    auto second = Message();
+    second->SetUid("2");
+    CMessageInfo* deleted = second.get();
+    ASSERT_TRUE(AddMessage(messages, second.release()));
+    messages.DeleteAt(1);
+    EXPECT_TRUE(HoldsRecord(messages, kept));
+    EXPECT_FALSE(HoldsRecord(messages, deleted));
+    EXPECT_FALSE(HoldsRecord(messages, nullptr));
+}
+
 TEST(EnvelopeRowsTest, ALockOutranksThePreviewInTheRowsIcon)
 {
     auto message = Message();
