@@ -13,6 +13,7 @@
 #include "envelope/EnvelopeOptions.h"
 #include "envelope/Preview.h"
 #include "envelope/RuleFromMessage.h"
+#include "envelope/WindowPlace.h"
 #include "notify/NotificationSet.h"
 #include "notify/NotifyPass.h"
 #include "resources/resource.h"
@@ -45,15 +46,12 @@ struct CEnvelopeState
     int top = 0;
     int listLeft = 0;
     int paneLeft = 0;
-    // Set while the window moves itself, which must not lay it out again.
-    bool placing = false;
     CEnvelopeLocks locks;
 };
 
 CEnvelopeState g_envelope;
 CEnvelopeProgram g_program;
-// Where the window was last, for the whole run; top -1 until it was shown.
-RECT g_remembered = {-1, -1, -1, -1};
+CWindowPlace g_place;
 
 // Every modal dialog and message box of a command opens inside one.
 class CModalScope
@@ -121,7 +119,7 @@ int RowImageOf(const CMessageInfo& message)
     return EnvelopeRowImageOf(g_envelope.locks.GetLockState(message.account), message);
 }
 
-// The window's rectangle in the client coordinates of the window.
+// The control's rectangle in the client coordinates of the dialog.
 RECT ClientRectOf(HWND dialog, HWND control)
 {
     RECT rect;
@@ -130,29 +128,17 @@ RECT ClientRectOf(HWND dialog, HWND control)
     return rect;
 }
 
-void MoveWithoutLayout(HWND dialog, const RECT& rect)
-{
-    g_envelope.placing = true;
-    MoveWindow(dialog, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-    g_envelope.placing = false;
-}
-
 void PlaceWindow(HWND dialog)
 {
     const CDefaultNotification& settings = Settings();
-    if (g_remembered.top != -1)
-        MoveWithoutLayout(dialog, g_remembered);
+    if (g_place.IsKnown())
+        g_place.MoveToRemembered(dialog);
     else if (settings.EnvelopeX == -1)
-    {
-        g_envelope.placing = true;
-        CentreWindow(dialog, GetDesktopWindow());
-        g_envelope.placing = false;
-    }
+        g_place.CentreOnDesktop(dialog);
     else
-        MoveWithoutLayout(dialog, RECT{settings.EnvelopeX, settings.EnvelopeY,
-                                       settings.EnvelopeX + settings.EnvelopeW,
-                                       settings.EnvelopeY + settings.EnvelopeH});
-    GetWindowRect(dialog, &g_remembered);
+        g_place.MoveTo(dialog,
+                       RECT{settings.EnvelopeX, settings.EnvelopeY, settings.EnvelopeX + settings.EnvelopeW,
+                            settings.EnvelopeY + settings.EnvelopeH});
 }
 
 void MeasureLayout(HWND dialog)
@@ -301,7 +287,8 @@ BOOL OnInitDialog(HWND dialog)
 void StoreGeometry(HWND dialog)
 {
     CDefaultNotification& settings = Settings();
-    GetWindowRect(dialog, &g_remembered);
+    g_place.Remember(dialog);
+    const RECT& place = g_place.Rect();
     HWND list = List(dialog);
     for (int column = 0; column < kEnvelopeColumns; ++column)
     {
@@ -310,10 +297,10 @@ void StoreGeometry(HWND dialog)
         if (position >= 0 && width > 0)
             settings.EnvelopeWidth[position] = width;
     }
-    settings.EnvelopeX = g_remembered.left;
-    settings.EnvelopeY = g_remembered.top;
-    settings.EnvelopeW = g_remembered.right - g_remembered.left;
-    settings.EnvelopeH = g_remembered.bottom - g_remembered.top;
+    settings.EnvelopeX = place.left;
+    settings.EnvelopeY = place.top;
+    settings.EnvelopeW = place.right - place.left;
+    settings.EnvelopeH = place.bottom - place.top;
     if (g_program.saveNotifications != nullptr)
         g_program.saveNotifications();
 }
@@ -588,17 +575,6 @@ void OnNotify(HWND dialog, NMHDR& header)
         OnCommand(dialog, IDC_ENVELOPE_PREVIEW);
 }
 
-// Moves and sizes of the user's are remembered; the window's own placing is
-// not laid out again, nor are the moves of its creation before it shows.
-void OnMoved(HWND dialog, bool sized)
-{
-    if (g_envelope.placing || !IsWindowVisible(dialog))
-        return;
-    GetWindowRect(dialog, &g_remembered);
-    if (sized)
-        LayOut(dialog);
-}
-
 // However the window goes, with its own close or with the main window.
 void OnDestroy()
 {
@@ -623,10 +599,11 @@ INT_PTR CALLBACK EnvelopeDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         OnNotify(dialog, *reinterpret_cast<NMHDR*>(lParam));
         return TRUE;
     case WM_MOVE:
-        OnMoved(dialog, false);
+        g_place.Moved(dialog);
         return TRUE;
     case WM_SIZE:
-        OnMoved(dialog, true);
+        if (g_place.Moved(dialog))
+            LayOut(dialog);
         return TRUE;
     case WM_DESTROY:
         OnDestroy();

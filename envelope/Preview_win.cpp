@@ -7,6 +7,7 @@
 #include "base/WindowProc.h"
 #include "envelope/Envelope.h"
 #include "envelope/ServerCommand.h"
+#include "envelope/WindowPlace.h"
 #include "notify/NotificationSet.h"
 #include "resources/resource.h"
 #include "settings/Registry.h"
@@ -32,12 +33,10 @@ struct CPreviewState
     // opens.
     int textLeft = 0;
     int textTop = 0;
-    bool placing = false;
 };
 
 CPreviewState g_preview;
-// Where the last preview was, for the whole run; top -1 until one showed.
-RECT g_previewRect = {-1, -1, -1, -1};
+CWindowPlace g_place;
 
 HWND TextBox(HWND dialog)
 {
@@ -46,14 +45,10 @@ HWND TextBox(HWND dialog)
 
 void Place(HWND dialog)
 {
-    g_preview.placing = true;
-    if (g_previewRect.top == -1)
-        CentreWindow(dialog, GetDesktopWindow());
+    if (g_place.IsKnown())
+        g_place.MoveToRemembered(dialog);
     else
-        MoveWindow(dialog, g_previewRect.left, g_previewRect.top, g_previewRect.right - g_previewRect.left,
-                   g_previewRect.bottom - g_previewRect.top, TRUE);
-    g_preview.placing = false;
-    GetWindowRect(dialog, &g_previewRect);
+        g_place.CentreOnDesktop(dialog);
 }
 
 void MeasureTextBox(HWND dialog)
@@ -109,7 +104,7 @@ bool ShowText(HWND dialog, CMailAccount& account, const CMessageInfo& message)
 
 void Close(HWND dialog)
 {
-    GetWindowRect(dialog, &g_previewRect);
+    g_place.Remember(dialog);
     if (g_preview.font != nullptr)
         DeleteObject(g_preview.font);
     g_preview.font = nullptr;
@@ -204,15 +199,6 @@ void OnCommand(HWND dialog, UINT command)
     }
 }
 
-void OnMoved(HWND dialog, bool sized)
-{
-    if (g_preview.placing || !IsWindowVisible(dialog))
-        return;
-    GetWindowRect(dialog, &g_previewRect);
-    if (sized)
-        LayOut(dialog);
-}
-
 INT_PTR CALLBACK PreviewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
@@ -224,10 +210,11 @@ INT_PTR CALLBACK PreviewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
         OnCommand(dialog, LOWORD(wParam));
         return TRUE;
     case WM_MOVE:
-        OnMoved(dialog, false);
+        g_place.Moved(dialog);
         return TRUE;
     case WM_SIZE:
-        OnMoved(dialog, true);
+        if (g_place.Moved(dialog))
+            LayOut(dialog);
         return TRUE;
     default:
         return FALSE;
