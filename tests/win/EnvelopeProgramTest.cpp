@@ -470,6 +470,60 @@ TEST_F(EnvelopeProgramTest, GuardedHeadersShowLockedUntilTheIconsPasswordIsGiven
     EXPECT_EQ(list.Image(1), kOpenedImage);
 }
 
+// Guarded actions show the texts, but a command asks first; a refused
+// password ends it.
+TEST_F(EnvelopeProgramTest, GuardedActionsAskForThePasswordBeforeAPreview)
+{
+    CTestMailbox mailbox = server.CreateMailbox("envelope-actions", "actions");
+    mailbox.Put(Message("open plans", DateAt(9)));
+    Start(mailbox, MailSystemPop3, 2);
+    Check();
+    HWND envelope = OpenEnvelope();
+    ASSERT_NE(envelope, nullptr);
+    CRemoteListView list(List(envelope));
+    EXPECT_EQ(list.Text(0, 1), "open plans");
+    EXPECT_EQ(list.Image(0), kLockedImage);
+
+    list.Select({0});
+    Command(envelope, IDC_ENVELOPE_PREVIEW,
+            [&]
+            {
+                HWND prompt = running->WaitForWindow("#32770", kPromptTitle);
+                ASSERT_NE(prompt, nullptr);
+                PostMessageA(prompt, WM_COMMAND, IDCANCEL, 0);
+                ASSERT_TRUE(Closed(prompt));
+            });
+    EXPECT_EQ(running->WaitForWindow("#32770", kPreviewTitle, 1000), nullptr);
+    EXPECT_EQ(list.Image(0), kLockedImage);
+}
+
+// Options OK closes the window, and the main window opens it again with the
+// new settings.
+TEST_F(EnvelopeProgramTest, OptionsOkReopensTheWindow)
+{
+    CTestMailbox mailbox = server.CreateMailbox("envelope-options", "options");
+    mailbox.Put(Message("optional", DateAt(9)));
+    Start(mailbox);
+    Check();
+    HWND envelope = OpenEnvelope();
+    ASSERT_NE(envelope, nullptr);
+    EXPECT_NE(GetWindowLongA(envelope, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    Command(envelope, IDC_ENVELOPE_OPTIONS,
+            [&]
+            {
+                HWND options = running->WaitForWindow("#32770", "Envelope Options");
+                ASSERT_NE(options, nullptr);
+                SendMessageA(GetDlgItem(options, IDC_ENVELOPE_ON_TOP), BM_SETCHECK, BST_UNCHECKED, 0);
+                PostMessageA(options, WM_COMMAND, IDOK, 0);
+                ASSERT_TRUE(Closed(options));
+            });
+    ASSERT_TRUE(Closed(envelope));
+    HWND again = WaitForEnvelope();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(GetWindowLongA(again, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "no longer on top";
+    EXPECT_EQ(ReadProfileDword(NotificationsKey() + "\\Default", "EnvelopeOnTop"), 0u);
+}
+
 TEST_F(EnvelopeProgramTest, ARuleFromEachSelectedMessageIsStoredWhenTheWindowCloses)
 {
     const std::string author(49, 'a');
