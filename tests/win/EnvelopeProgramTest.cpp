@@ -224,6 +224,12 @@ class EnvelopeProgramTest : public testing::Test
 
     HWND WaitForEnvelope() { return running->WaitForWindow("#32770", kEnvelopeTitle); }
 
+    HWND CheckAndOpenEnvelope()
+    {
+        Check();
+        return OpenEnvelope();
+    }
+
     // Sent, so that the command has run when it returns; the modal windows a
     // command opens are answered by answer, on this thread, meanwhile.
     void Command(HWND window, UINT command, const std::function<void()>& answer = {})
@@ -322,8 +328,7 @@ TEST_F(EnvelopeProgramTest, SizesShowInWholeKilobytesAndMegabytes)
     for (const SizeCase& sizeCase : cases)
         mailbox.Put(SizedMessage(std::to_string(sizeCase.size), DateAt(10), sizeCase.size));
     Start(mailbox);
-    Check();
-    HWND envelope = OpenEnvelope();
+    HWND envelope = CheckAndOpenEnvelope();
     ASSERT_NE(envelope, nullptr);
     CRemoteListView list(List(envelope));
     const Rows rows = list.Rows();
@@ -350,8 +355,7 @@ TEST_F(EnvelopeProgramTest, HideAndUnhideAllTakeRowsOutAndBringThemBack)
     mailbox.Put(Message("second", DateAt(10)));
     mailbox.Put(Message("third", DateAt(11)));
     Start(mailbox);
-    Check();
-    HWND envelope = OpenEnvelope();
+    HWND envelope = CheckAndOpenEnvelope();
     ASSERT_NE(envelope, nullptr);
     CRemoteListView list(List(envelope));
     list.Select({0, 2});
@@ -412,8 +416,7 @@ TEST_F(EnvelopeProgramTest, ClosingStoresThePlaceAndWidthsThatTheNextWindowTakes
     CTestMailbox mailbox = server.CreateMailbox("envelope-place", "place");
     mailbox.Put(Message("placed", DateAt(9)));
     Start(mailbox);
-    Check();
-    HWND envelope = OpenEnvelope();
+    HWND envelope = CheckAndOpenEnvelope();
     ASSERT_NE(envelope, nullptr);
     SetWindowPos(envelope, nullptr, 40, 50, 600, 300, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageA(List(envelope), LVM_SETCOLUMNWIDTH, 1, 123);
@@ -448,8 +451,7 @@ TEST_F(EnvelopeProgramTest, GuardedHeadersShowLockedUntilTheIconsPasswordIsGiven
     mailbox.Put(Message("secret plans", DateAt(9), "Plans."));
     mailbox.Put(Message("more plans", DateAt(10), "More."));
     Start(mailbox, MailSystemPop3, 1);
-    Check();
-    HWND envelope = OpenEnvelope();
+    HWND envelope = CheckAndOpenEnvelope();
     ASSERT_NE(envelope, nullptr);
     CRemoteListView list(List(envelope));
     EXPECT_EQ(list.Rows(), (Rows{{kBlank, kLocked, kBlank, kBlank, kAccount},
@@ -477,8 +479,7 @@ TEST_F(EnvelopeProgramTest, GuardedActionsAskForThePasswordBeforeAPreview)
     CTestMailbox mailbox = server.CreateMailbox("envelope-actions", "actions");
     mailbox.Put(Message("open plans", DateAt(9)));
     Start(mailbox, MailSystemPop3, 2);
-    Check();
-    HWND envelope = OpenEnvelope();
+    HWND envelope = CheckAndOpenEnvelope();
     ASSERT_NE(envelope, nullptr);
     CRemoteListView list(List(envelope));
     EXPECT_EQ(list.Text(0, 1), "open plans");
@@ -504,8 +505,7 @@ TEST_F(EnvelopeProgramTest, OptionsOkReopensTheWindow)
     CTestMailbox mailbox = server.CreateMailbox("envelope-options", "options");
     mailbox.Put(Message("optional", DateAt(9)));
     Start(mailbox);
-    Check();
-    HWND envelope = OpenEnvelope();
+    HWND envelope = CheckAndOpenEnvelope();
     ASSERT_NE(envelope, nullptr);
     EXPECT_NE(GetWindowLongA(envelope, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     Command(envelope, IDC_ENVELOPE_OPTIONS,
@@ -531,8 +531,7 @@ TEST_F(EnvelopeProgramTest, ARuleFromEachSelectedMessageIsStoredWhenTheWindowClo
     mailbox.Put(Message("one", DateAt(9), "One.", author));
     mailbox.Put(Message("two", DateAt(10), "Two.", author));
     Start(mailbox);
-    Check();
-    HWND envelope = OpenEnvelope();
+    HWND envelope = CheckAndOpenEnvelope();
     ASSERT_NE(envelope, nullptr);
     CRemoteListView list(List(envelope));
     list.Select({0, 1});
@@ -587,8 +586,7 @@ TEST_P(EnvelopePreviewTest, ShowsTheTextFetchedEachTimeAndWalksTheRows)
     mailbox.Put(Message("older", DateAt(9), "Older body."));
     const std::string newer = mailbox.Put(Message("newer", DateAt(10), "Newer body."));
     Start(mailbox, GetParam());
-    Check();
-    HWND envelope = OpenEnvelope();
+    HWND envelope = CheckAndOpenEnvelope();
     ASSERT_NE(envelope, nullptr);
     CRemoteListView list(List(envelope));
     ASSERT_TRUE(WaitUntil([&] { return list.IsSelected(0); }));
