@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/CheckCommands.h"
 #include "app/LogWindow.h"
+#include "app/PopupMenu.h"
 #include "app/ProfileSettings.h"
 #include "app/ProgramNotifications.h"
 #include "app/TrayMenu.h"
@@ -15,6 +16,7 @@
 #include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
+#include "envelope/Envelope.h"
 #include "import/SystemImport.h"
 #include "notify/NotificationSet.h"
 #include "notify/NotifyPass.h"
@@ -22,6 +24,9 @@
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tray/IconList.h"
+
+#include <memory>
+#include <vector>
 
 CDispatchState g_dispatch;
 
@@ -45,6 +50,27 @@ class CProgramState : public CTrayProgramView
 };
 
 const CProgramState g_programState;
+
+// The envelope's modal dialogs and message boxes nest like the main
+// window's, so one stack of scopes serves both.
+std::vector<std::unique_ptr<CBusyScope>> g_envelopeScopes;
+
+void ShowEnvelopeCommands(HWND owner, int x, int y)
+{
+    ShowPopupMenu(owner, POPUP_ENVELOPE_COMMANDS, 0, x, y,
+                  TPM_CENTERALIGN | TPM_VCENTERALIGN | TPM_RIGHTBUTTON, nullptr);
+}
+
+void ConnectEnvelope()
+{
+    CEnvelopeProgram program;
+    program.saveNotifications = SaveNotificationSettings;
+    program.showCommandsMenu = ShowEnvelopeCommands;
+    program.beginModal = [] { g_envelopeScopes.push_back(std::make_unique<CBusyScope>()); };
+    program.endModal = [] { g_envelopeScopes.pop_back(); };
+    program.isChecking = [] { return g_dispatch.checking != FALSE; };
+    SetEnvelopeProgram(program);
+}
 
 // Set when the start-up sequence has run to its end. One that failed may
 // have loaded only part of the accounts: saving them would lose the rest.
@@ -71,6 +97,7 @@ void OnCreate(HWND window)
     SetTrayProgramView(&g_programState);
     SetMailProgramSettings(&SystemMailProgramSettings());
     AttachNotifications();
+    ConnectEnvelope();
     SetWaitCursor(TRUE);
     LoadAccountList(g_start.settingsKey);
     LoadProfileSettings();
@@ -236,6 +263,25 @@ void OnRepeatTick(HWND window)
         RunNotificationPass(window, 0, 1);
 }
 
+// Only with new mail; the open window is left as it is.
+void ShowEnvelopeInformation(HWND window)
+{
+    if (g_dispatch.suspended)
+        return;
+    std::int32_t newCount = 0;
+    std::int32_t unreadCount = 0;
+    CountNewAndUnread(g_messages, newCount, unreadCount);
+    if (IsEnvelopeOpen())
+        return;
+    if (newCount > 0)
+    {
+        const CBusyScope busy;
+        ShowEnvelope(window);
+    }
+    else
+        MessageBeep(MB_OK);
+}
+
 // Returns false for a command the window does not know.
 bool OnCommand(HWND window, UINT command)
 {
@@ -267,6 +313,9 @@ bool OnCommand(HWND window, UINT command)
         return true;
     case IDM_NOTIFY_AGAIN:
         NotifyAgain(window);
+        return true;
+    case IDM_ENVELOPE_INFORMATION:
+        ShowEnvelopeInformation(window);
         return true;
     default:
         if (command < kCheckAccountCommandBase)
@@ -330,9 +379,12 @@ void OnTrayRightButton(HWND window, UINT icon)
     ShowTrayMenu(window, icon);
 }
 
+// The envelope's close clicks as no icon: that click acknowledges the mail
+// but keeps the current icon, which the commands of a second start work on.
 void OnTrayNotify(HWND window, UINT icon, UINT mouseMessage)
 {
-    g_dispatch.currentIcon = icon;
+    if (icon != kNoTrayIcon)
+        g_dispatch.currentIcon = icon;
     switch (mouseMessage)
     {
     case WM_LBUTTONDOWN:

@@ -3,6 +3,7 @@
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "base/NetworkWait.h"
+#include "envelope/Envelope.h"
 #include "notify/NotificationWindow.h"
 
 namespace
@@ -12,7 +13,7 @@ namespace
 // keyboard interface works.
 bool ModelessWindowTakes(MSG& message)
 {
-    const HWND windows[] = {ActiveNotificationWindow(), ActivityLogWindow()};
+    const HWND windows[] = {EnvelopeWindow(), ActiveNotificationWindow(), ActivityLogWindow()};
     for (HWND window : windows)
     {
         if (window != nullptr && IsDialogMessageA(window, &message))

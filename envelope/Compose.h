@@ -1,10 +1,10 @@
 #ifndef QUORBINET_ENVELOPE_COMPOSE_H
 #define QUORBINET_ENVELOPE_COMPOSE_H
 
-#include <windows.h>
+#include "accounts/MailAccount.h"
+#include "protocols/MessageInfo.h"
 
-class CMailAccount;
-class CMessageInfo;
+#include <windows.h>
 
 int ReplyOrForward(CMailAccount* account, HWND owner, const CMessageInfo& message, const char* prefix,
                    const char* recipients, const char* text, int quote, int quiet);

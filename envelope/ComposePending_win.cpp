@@ -1,6 +1,7 @@
 #include "envelope/Compose.h"
 
-int ReplyOrForward(CMailAccount*, HWND, const CMessageInfo&, const char*, const char*, const char*, int, int)
+int ReplyOrForward(CMailAccount* account, HWND owner, const CMessageInfo& message, const char* prefix,
+                   const char* recipients, const char* text, int quote, int quiet)
 {
     return 0;
 }

@@ -25,6 +25,9 @@
 #define IDI_PAGE_ICONS 134
 #define IDI_PAGE_MOUSE_ACTIONS 149
 #define IDI_PAGE_SECURITY 150
+// Icons of the envelope's rows; a locked row shows the Security page's key
+#define IDI_ROW_CLOSED 130
+#define IDI_ROW_OPENED 121
 
 // String table
 #define IDS_FILTER_PROGRAMS 27
@@ -151,5 +154,36 @@
 #define IDC_MOUSE_DOUBLE_CLICK 2219
 #define IDC_MOUSE_SHIFT_DOUBLE_CLICK 2220
 #define IDC_MOUSE_CTRL_DOUBLE_CLICK 2221
+
+// Envelope window "New Message Envelope Information"; its hidden cancel is
+// IDCANCEL and its Help button IDC_HELP_BUTTON
+#define IDD_ENVELOPE 106
+#define IDC_ENVELOPE_PREVIEW 2022
+#define IDC_ENVELOPE_LIST 2036
+#define IDC_ENVELOPE_CLOSE 2143
+#define IDC_ENVELOPE_COMMANDS 2186
+#define IDC_ENVELOPE_PANE 2220
+#define IDC_ENVELOPE_OPTIONS 2224
+#define IDC_ENVELOPE_RUN_MAIL 2229
+
+// "Envelope Options"; its buttons are IDOK, IDCANCEL and IDC_HELP_BUTTON
+#define IDD_ENVELOPE_OPTIONS 1139
+#define IDC_ENVELOPE_ON_TOP 2115
+#define IDC_ENVELOPE_FONT 2149
+#define IDC_ENVELOPE_COLUMNS 2223
+#define IDC_ENVELOPE_SHOW_PANE 2225
+#define IDC_ENVELOPE_UP 2240
+#define IDC_ENVELOPE_DOWN 2241
+
+// "Quorbinet Message Preview"; its Close button is IDCANCEL
+#define IDD_PREVIEW 1077
+#define IDC_PREVIEW_SUBJECT 2065
+#define IDC_PREVIEW_DATE 2067
+#define IDC_PREVIEW_FROM 2072
+#define IDC_PREVIEW_TEXT 2073
+#define IDC_PREVIEW_NEXT 2120
+#define IDC_PREVIEW_REPLY 2214
+#define IDC_PREVIEW_FORWARD 2217
+#define IDC_PREVIEW_PREVIOUS 2221
 
 #endif
