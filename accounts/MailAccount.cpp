@@ -120,9 +120,10 @@ int CMailAccount::Dial(int* connected, int* dialledHere, int singleTry)
 
 void CMailAccount::HangUp() {}
 
+// An account reached over the LAN needs no connection dialled first.
 int CMailAccount::EnsureConnected(OwnerWindow owner, const char* caption)
 {
-    return 0;
+    return dialSettings.ConnectionType == 0 ? 1 : 0;
 }
 
 void CMailAccount::SetDialOption(std::int32_t option)

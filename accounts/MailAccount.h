@@ -87,8 +87,9 @@ CMailProgramSettings* SetMailProgramSettings(CMailProgramSettings* settings);
 //
 // Operations that this build does not carry out yet report failure (0 or
 // null) and change nothing: EditProperties, Initialise, Shutdown,
-// OpenMailbox, CloseMailbox, Disconnect, SendMail, GetConnectionState, Dial,
-// HangUp and EnsureConnected.
+// OpenMailbox, CloseMailbox, Disconnect, SendMail, GetConnectionState, Dial
+// and HangUp; EnsureConnected lets a command go on only for an account
+// reached over the LAN.
 class CMailAccount : public CListItem
 {
   public:

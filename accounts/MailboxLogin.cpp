@@ -14,18 +14,7 @@ namespace
 // connection.
 bool AbandonLogin(CMailboxSession& session, const char* reason, const char* account)
 {
-    // The failure's own text first, then which account it struck: the log
-    // holds the failures of many accounts.
-    if (account[0] == '\0')
-        g_activityLog.AddError(reason);
-    else
-    {
-        char line[sizeof CLogEntry::text];
-        const std::size_t length = std::strlen(reason);
-        const bool ended = length > 0 && reason[length - 1] == '.';
-        std::snprintf(line, sizeof line, "%s%s Account: %s.", reason, ended ? "" : ".", account);
-        g_activityLog.AddError(line);
-    }
+    AddAccountError(reason, account);
     try
     {
         session.Logout();
@@ -36,6 +25,20 @@ bool AbandonLogin(CMailboxSession& session, const char* reason, const char* acco
     return false;
 }
 } // namespace
+
+void AddAccountError(const char* reason, const char* account)
+{
+    if (account[0] == '\0')
+    {
+        g_activityLog.AddError(reason);
+        return;
+    }
+    char line[sizeof CLogEntry::text];
+    const std::size_t length = std::strlen(reason);
+    const bool ended = length > 0 && reason[length - 1] == '.';
+    std::snprintf(line, sizeof line, "%s%s Account: %s.", reason, ended ? "" : ".", account);
+    g_activityLog.AddError(line);
+}
 
 bool LogInToMailbox(CMailboxSession& session, const char* account, const char* host, std::int32_t port,
                     const char* user, const char* password)
