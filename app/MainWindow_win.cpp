@@ -2,6 +2,7 @@
 
 #include "accounts/AccountList.h"
 #include "accounts/MailProgram.h"
+#include "accounts/SmtpSending.h"
 #include "app/AboutBox.h"
 #include "app/Application.h"
 #include "app/CheckCommands.h"
@@ -14,6 +15,7 @@
 #include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
+#include "envelope/ComposeDialog.h"
 #include "import/SystemImport.h"
 #include "options/OptionsSheet.h"
 #include "resources/resource.h"
@@ -67,6 +69,7 @@ void OnCreate(HWND window)
     AttachLogWindow();
     SetTrayProgramView(&g_programState);
     SetMailProgramSettings(&SystemMailProgramSettings());
+    SetSendingView(&ComposeDialogView());
     SetWaitCursor(TRUE);
     LoadAccountList(g_start.settingsKey);
     LoadProfileSettings();
@@ -193,6 +196,25 @@ void RunMailProgramOfCurrentIcon(HWND window)
     SetWaitCursor(FALSE);
 }
 
+// The user writes a new message in the compose dialog of the current icon's
+// default account, behind its Run/Compose password; without a default
+// account nothing happens.
+void ComposeMessageOfCurrentIcon(HWND window)
+{
+    if (g_dispatch.suspended)
+        return;
+    CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+    if (icon == nullptr)
+        return;
+    const CBusyScope busy;
+    if (!icon->ConfirmRunCompose(window))
+        return;
+    SetWaitCursor(TRUE);
+    if (CMailAccount* account = icon->GetDefaultAccount(g_accounts))
+        account->SendMail(window, "", "", "", 0);
+    SetWaitCursor(FALSE);
+}
+
 // The current icon's Accounts/Options password guards the sheet; a hidden
 // icon comes back to the notification area first.
 void ShowOptionsOfCurrentIcon(HWND window)
@@ -214,6 +236,9 @@ bool OnCommand(HWND window, UINT command)
     {
     case IDM_RUN_MAIL_PROGRAM:
         RunMailProgramOfCurrentIcon(window);
+        return true;
+    case IDM_COMPOSE_MESSAGE:
+        ComposeMessageOfCurrentIcon(window);
         return true;
     case IDM_OPTIONS:
         WithOptionsOpen(g_dispatch.checking, [window] { ShowOptionsOfCurrentIcon(window); });
