@@ -46,14 +46,6 @@ class SmtpServerTest : public LoopbackTest
     CTestMailServer mail{smtp.MailServerInfo()};
 };
 
-// The header and body as the sender wrote them, after the trace lines that
-// the servers put on top; LF line ends, as the maildir keeps them.
-std::string WithoutTraceLines(const std::string& delivered)
-{
-    static const std::regex trace("^((Return-Path|Delivered-To|Received):[^\n]*\n([ \t][^\n]*\n)*)+");
-    return std::regex_replace(delivered, trace, "", std::regex_constants::format_first_only);
-}
-
 TEST_F(SmtpServerTest, MessageArrivesOverStartTlsAndImplicitTlsWithASignIn)
 {
     const CTestMailbox sender = mail.CreateMailbox("smtp-sender", "send it");

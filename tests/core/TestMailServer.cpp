@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -341,6 +342,12 @@ CTestMailbox CTestMailServer::CreateMailbox(const std::string& name, const std::
     else if (ReadFile(usersFile) != entry)
         Fail("test user " + name + " exists with another password");
     return mailbox;
+}
+
+std::string WithoutTraceLines(const std::string& delivered)
+{
+    static const std::regex trace("^((Return-Path|Delivered-To|Received):[^\n]*\n([ \t][^\n]*\n)*)+");
+    return std::regex_replace(delivered, trace, "", std::regex_constants::format_first_only);
 }
 
 CTestSmtpServer CTestSmtpServer::FromEnvironment()

@@ -108,6 +108,11 @@ class CTestMailServer
     std::vector<CTestMailUser> users;
 };
 
+// A delivered message (CTestMailbox::Text) as its sender wrote it: without
+// the trace lines (Return-Path, Delivered-To, Received) that the servers put
+// on top.
+std::string WithoutTraceLines(const std::string& delivered);
+
 // The tests' SMTP server, a private Postfix that the ctest fixture
 // "smtpserver" starts beside the mail server (tests/servers/postfix/instance):
 // mail for USER@Domain() arrives in the mail server's mailbox of USER, and a

@@ -31,14 +31,6 @@ namespace
 {
 constexpr char kComposeCaption[] = "Quorbinet Compose Message";
 
-// The header and body as the program wrote them, after the servers' trace
-// lines, with the maildir's LF line ends.
-std::string WithoutTraceLines(const std::string& delivered)
-{
-    static const std::regex trace("^((Return-Path|Delivered-To|Received):[^\n]*\n([ \t][^\n]*\n)*)+");
-    return std::regex_replace(delivered, trace, "", std::regex_constants::format_first_only);
-}
-
 // The lines every sent message has between its From line and its body.
 const char kDateAndId[] = "Date: \\w{3}, \\d{1,2} \\w{3} \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\n"
                           "Message-ID: <\\d+\\.[0-9a-f]+@quorbinet\\.test>\n"
