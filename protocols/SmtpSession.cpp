@@ -113,7 +113,7 @@ void CSmtpSession::SignIn(const char* host, const CSmtpSignIn& signIn)
     if (extensions.authPlain)
     {
         SendSecret("AUTH PLAIN " + PlainSignInResponse(signIn.user, signIn.password), "AUTH PLAIN ****");
-        if (ReadSmtpReply("reply to AUTH") / 100 != 2)
+        if (ReadSignInReply("reply to AUTH", signIn.password) / 100 != 2)
             ThrowRefusal("SMTP Sign-in Error: the server refused the user name or password", signIn.password);
         return;
     }
@@ -130,14 +130,25 @@ void CSmtpSession::SignInWithLogin(const CSmtpSignIn& signIn)
 {
     SendFormatted("AUTH LOGIN");
     const char* const refused = "SMTP Sign-in Error: the server refused the user name or password";
-    if (ReadSmtpReply("reply to AUTH") != 334)
+    if (ReadSignInReply("reply to AUTH", signIn.password) != 334)
         ThrowRefusal(refused, signIn.password);
     SendSecret(Base64Encoded(signIn.user), "****");
-    if (ReadSmtpReply("reply to the user name") != 334)
+    if (ReadSignInReply("reply to the user name", signIn.password) != 334)
         ThrowRefusal(refused, signIn.password);
     SendSecret(Base64Encoded(signIn.password), "****");
-    if (ReadSmtpReply("reply to the password") / 100 != 2)
+    if (ReadSignInReply("reply to the password", signIn.password) / 100 != 2)
         ThrowRefusal(refused, signIn.password);
+}
+
+// A server may echo what it was sent: the sign-in's replies are logged with
+// the password masked.
+int CSmtpSession::ReadSignInReply(const char* answering, const char* password)
+{
+    const CTrafficLogPause pause(*this);
+    const int code = ReadSmtpReply(answering);
+    if (pause.WasLogging())
+        logSink.Add(QuotedServerReply(lastReply.c_str(), password).c_str());
+    return code;
 }
 
 void CSmtpSession::SendSecret(const std::string& command, const char* logged)

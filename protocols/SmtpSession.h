@@ -25,7 +25,8 @@ struct CSmtpSignIn
 // write that fails does.
 //
 // The traffic is logged when logTraffic is set, the sign-in's secrets as
-// "****", the message's text not at all.
+// "****" (also where the server's replies echo the password), the message's
+// text not at all.
 class CSmtpSession : public CProtocolSession
 {
   public:
@@ -80,6 +81,9 @@ class CSmtpSession : public CProtocolSession
     // the first going to offered; the last line stays in lastReply. answering
     // names the exchange for a reply that is none.
     int ReadSmtpReply(const char* answering, CSmtpExtensions* offered = nullptr);
+    // The same with the traffic log showing only the last line, password
+    // masked in it.
+    int ReadSignInReply(const char* answering, const char* password);
     [[noreturn]] void BreakOnNonsense(const char* answering);
     // Throws code 3 with refused, the failure of the command, and the reply
     // that line holds, password masked in it.

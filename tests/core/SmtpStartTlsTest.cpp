@@ -110,7 +110,7 @@ const SignInCase kSignIns[] = {
                "C: QUIT",                            "S: 221 bye"},
      "SMTP Sign-in Error: the server refused the user name or password. The server answered "
      "\"535 5.7.8 **** is wrong\".",
-     {"AUTH PLAIN ****", "535 5.7.8 secret is wrong", "QUIT", "221 bye"}},
+     {"AUTH PLAIN ****", "535 5.7.8 **** is wrong", "QUIT", "221 bye"}},
     {"NotOffered", {"S: 220 mail.example.org",
                "C: EHLO Quorbinet",                  "S: 250-mail.example.org", "S: 250 AUTH CRAM-MD5",
                "C: QUIT",                            "S: 221 bye"},
@@ -149,7 +149,10 @@ TEST_P(SmtpSignInTest, SignsInOverPlainLoopbackWithTheSecretsMasked)
         std::vector<std::string>(logged.begin(), logged.begin() + std::min(logged.size(), c.logged.size())),
         c.logged);
     for (const std::string& line : log.lines)
+    {
         EXPECT_EQ(line.find("AGFsaWNlAHNlY3JldA"), std::string::npos) << line;
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmtpSignInTest, testing::ValuesIn(kSignIns), CaseName());
