@@ -44,7 +44,7 @@ void CSmtpSession::Open(const char* host, const char* heloName, unsigned short p
     if (signIn != nullptr)
         CheckSignInMayGo(host, *signIn, tls.mode);
     Disconnect(); // until the connect succeeds
-    OpenOn(CMailSocket::Connect(host, port, timeoutSecs, tls), host, heloName, signIn);
+    Begin(CMailSocket::Connect(host, port, timeoutSecs, tls), host, heloName, signIn);
 }
 
 void CSmtpSession::OpenOn(std::unique_ptr<CMailSocket> connection, const char* host, const char* heloName,
@@ -52,6 +52,12 @@ void CSmtpSession::OpenOn(std::unique_ptr<CMailSocket> connection, const char* h
 {
     if (signIn != nullptr)
         CheckSignInMayGo(host, *signIn, tls.mode);
+    Begin(std::move(connection), host, heloName, signIn);
+}
+
+void CSmtpSession::Begin(std::unique_ptr<CMailSocket> connection, const char* host, const char* heloName,
+                         const CSmtpSignIn* signIn)
+{
     Attach(std::move(connection));
     dataStarted = 0;
     extensions = CSmtpExtensions();

@@ -69,6 +69,9 @@ class CSmtpSession : public CProtocolSession
     const std::string& LastReply() const { return lastReply; }
 
   private:
+    // Takes over the connection and greets the server over it.
+    void Begin(std::unique_ptr<CMailSocket> connection, const char* host, const char* heloName,
+               const CSmtpSignIn* signIn);
     void Greet(const char* host, const char* heloName, const CSmtpSignIn* signIn);
     void Hello(const char* heloName, bool extensionsNeeded);
     void StartTlsWithStartTls(const char* host, const char* heloName);
