@@ -32,11 +32,35 @@ unsigned long long NextUniquifier()
     return (counter += 0x9e3779b97f4a7c15ULL);
 }
 
+// What sending needs of the account, copied: a message box shown on the
+// way pumps messages, and a command among them may delete the account.
+struct CSender
+{
+    explicit CSender(const CServerAccount& account)
+        : name(account.Name), server(account.MailSendServer), address(account.EMailAddress),
+          friendlyName(account.FriendlyUserName), user(account.Profile), password(account.MailPassword),
+          port(static_cast<unsigned short>(account.SMTPPort)),
+          signsIn(account.SMTPAuthentication == SmtpSignInWithMailboxLogin),
+          tls(account.SendServerTls(g_settings.ExtraCaFile))
+    {
+    }
+
+    std::string name;
+    std::string server;
+    std::string address;
+    std::string friendlyName;
+    std::string user;
+    std::string password;
+    unsigned short port;
+    bool signsIn;
+    CTlsSettings tls;
+};
+
 class CMessageSending
 {
   public:
-    CMessageSending(CServerAccount& sender, CComposeRecord& composed, int quietly)
-        : account(sender), record(composed), quiet(quietly),
+    CMessageSending(const CServerAccount& account, CComposeRecord& composed, int quietly)
+        : sender(account), record(composed), quiet(quietly),
           session(g_activityLog, g_settings.SocketTimeoutSecs)
     {
     }
@@ -56,7 +80,7 @@ class CMessageSending
             g_sendingView->ShowWaitCursor(waiting);
     }
 
-    CServerAccount& account;
+    const CSender sender;
     CComposeRecord& record;
     const int quiet;
     CSmtpSession session;
@@ -65,7 +89,7 @@ class CMessageSending
 int CMessageSending::Send()
 {
     session.logTraffic = g_settings.LogOnlyErrors == LogTroubleshooting ? 1 : 0;
-    session.tls = account.SendServerTls(g_settings.ExtraCaFile);
+    session.tls = sender.tls;
     ShowWaitCursor(true);
     int result = 1;
     try
@@ -76,7 +100,7 @@ int CMessageSending::Send()
     catch (const CSocketException& failure)
     {
         ShowWaitCursor(false);
-        AddAccountError(failure.message, account.Name);
+        AddAccountError(failure.message, sender.name.c_str());
         session.Quit();
         if (!quiet && g_sendingView != nullptr)
             g_sendingView->ShowError(record.ownerWindow, kSendFailed);
@@ -95,10 +119,9 @@ void CMessageSending::RefuseLineBreaks()
         if (character == '\r' || character == '\n')
             character = ' ';
     }
-    const std::string sender[] = {account.EMailAddress, account.FriendlyUserName};
-    for (const std::string& text : sender)
+    for (const std::string* text : {&sender.address, &sender.friendlyName})
     {
-        if (HasLineBreak(text))
+        if (HasLineBreak(*text))
             throw CSocketException(
                 SocketCommandRefused,
                 "The message was not sent: the sender's address or name holds a line break.");
@@ -110,10 +133,9 @@ void CMessageSending::RefuseLineBreaks()
 
 void CMessageSending::Transfer()
 {
-    const CSmtpSignIn signIn{account.Profile, account.MailPassword};
-    session.Open(account.MailSendServer, "Quorbinet", static_cast<unsigned short>(account.SMTPPort),
-                 account.SMTPAuthentication == SmtpSignInWithMailboxLogin ? &signIn : nullptr);
-    session.MailFrom(account.EMailAddress);
+    const CSmtpSignIn signIn{sender.user.c_str(), sender.password.c_str()};
+    session.Open(sender.server.c_str(), "Quorbinet", sender.port, sender.signsIn ? &signIn : nullptr);
+    session.MailFrom(sender.address.c_str());
     NameRecipients();
     WriteMessage();
     session.EndData();
@@ -141,8 +163,8 @@ void CMessageSending::WriteMessage()
 {
     COutgoingHeader header;
     header.subject = record.subject.c_str();
-    header.friendlyName = account.FriendlyUserName;
-    header.address = account.EMailAddress;
+    header.friendlyName = sender.friendlyName.c_str();
+    header.address = sender.address.c_str();
     header.date = ClockNow();
     header.uniquifier = NextUniquifier();
     session.WriteData(MessageHeaderText(header).c_str());
@@ -153,7 +175,7 @@ void CMessageSending::Report(const char* text)
 {
     if (quiet || g_sendingView == nullptr)
     {
-        AddAccountError(text, account.Name);
+        AddAccountError(text, sender.name.c_str());
         return;
     }
     ShowWaitCursor(false);
