@@ -1,6 +1,7 @@
 #include "accounts/ServerAccount.h"
 
 #include "accounts/MailboxLogin.h"
+#include "accounts/SmtpSending.h"
 #include "base/ActivityLog.h"
 #include "protocols/Mailbox.h"
 #include "settings/GlobalSettings.h"
@@ -65,6 +66,12 @@ void CServerAccount::Disconnect()
 {
     delete session;
     session = nullptr;
+}
+
+int CServerAccount::SendMail(OwnerWindow owner, const char* recipients, const char* subject, const char* body,
+                             int quiet)
+{
+    return SendMailBySmtp(*this, owner, recipients, subject, body, quiet);
 }
 
 void CServerAccount::LoadKindValues(const CSettingsKey& key)

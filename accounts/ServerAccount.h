@@ -30,6 +30,9 @@ class CServerAccount : public CMailAccount, public CServerSettings
     CMailbox* OpenMailboxForCommand(OwnerWindow owner, int flag) override;
     void CloseMailbox() override;
     void Disconnect() override;
+    // Through the sending server (SendMailBySmtp).
+    int SendMail(OwnerWindow owner, const char* recipients, const char* subject, const char* body,
+                 int quiet) override;
 
     // Owned; null while logged off.
     CMailboxSession* session = nullptr;

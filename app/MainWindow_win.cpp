@@ -2,6 +2,7 @@
 
 #include "accounts/AccountList.h"
 #include "accounts/MailProgram.h"
+#include "accounts/SmtpSending.h"
 #include "app/AboutBox.h"
 #include "app/Application.h"
 #include "app/CheckCommands.h"
@@ -16,6 +17,7 @@
 #include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
+#include "envelope/ComposeDialog.h"
 #include "envelope/Envelope.h"
 #include "import/SystemImport.h"
 #include "notify/NotificationSet.h"
@@ -98,6 +100,7 @@ void OnCreate(HWND window)
     SetMailProgramSettings(&SystemMailProgramSettings());
     AttachNotifications();
     ConnectEnvelope();
+    SetSendingView(&ComposeDialogView());
     SetWaitCursor(TRUE);
     LoadAccountList(g_start.settingsKey);
     LoadProfileSettings();
@@ -225,6 +228,25 @@ void RunMailProgramOfCurrentIcon(HWND window)
     SetWaitCursor(FALSE);
 }
 
+// The user writes a new message in the compose dialog of the current icon's
+// default account, behind its Run/Compose password; without a default
+// account nothing happens.
+void ComposeMessageOfCurrentIcon(HWND window)
+{
+    if (g_dispatch.suspended)
+        return;
+    CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+    if (icon == nullptr)
+        return;
+    const CBusyScope busy;
+    if (!icon->ConfirmRunCompose(window))
+        return;
+    SetWaitCursor(TRUE);
+    if (CMailAccount* account = icon->GetDefaultAccount(g_accounts))
+        account->SendMail(window, "", "", "", 0);
+    SetWaitCursor(FALSE);
+}
+
 // The current icon's Accounts/Options password guards the sheet; a hidden
 // icon comes back to the notification area first.
 void ShowOptionsOfCurrentIcon(HWND window)
@@ -289,6 +311,9 @@ bool OnCommand(HWND window, UINT command)
     {
     case IDM_RUN_MAIL_PROGRAM:
         RunMailProgramOfCurrentIcon(window);
+        return true;
+    case IDM_COMPOSE_MESSAGE:
+        ComposeMessageOfCurrentIcon(window);
         return true;
     case IDM_OPTIONS:
         WithOptionsOpen(g_dispatch.checking, [window] { ShowOptionsOfCurrentIcon(window); });

@@ -149,6 +149,13 @@
 #define IDC_SECURITY_PROMPT_OPTIONS 2162
 #define IDC_SECURITY_CONFIRM 2207
 
+// "Quorbinet Compose Message"; its Cancel button is IDCANCEL
+#define IDD_COMPOSE 1079
+#define IDC_COMPOSE_SEND 2001
+#define IDC_COMPOSE_SUBJECT 2065
+#define IDC_COMPOSE_TEXT 2073
+#define IDC_COMPOSE_TO 2187
+
 // Mouse Actions page of an icon's properties
 #define IDD_ICON_MOUSE_PAGE 1138
 #define IDC_MOUSE_DOUBLE_CLICK 2219

@@ -7,11 +7,12 @@ JOBS=${QUORBINET_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian 12 packages: the cross and native toolchains, GoogleTest's sources,
 # the native build's TLS library, Wine (32-bit, with the TLS library SChannel
-# needs), a headless X server, the tests' mail server and the tool that makes
-# its certificates, and NSIS for the installer.
+# needs), a headless X server, the tests' mail server (with LMTP, through
+# which their SMTP server delivers) and the tool that makes its certificates,
+# the tests' SMTP server, and NSIS for the installer.
 PACKAGES=(cmake make g++ python3 g++-mingw-w64-i686 googletest libssl-dev
           wine wine32:i386 wine64 libgnutls30:i386 xvfb xauth
-          dovecot-core dovecot-pop3d dovecot-imapd openssl nsis)
+          dovecot-core dovecot-pop3d dovecot-imapd dovecot-lmtpd openssl postfix nsis)
 
 say() { printf '%s\n' "$*" >&2; }
 die() { say "error: $*"; exit 1; }
@@ -37,9 +38,19 @@ ensure_packages() {
     fi
     say "Installing $missing"
     export DEBIAN_FRONTEND=noninteractive
+    # The tests run servers of their own: Postfix is left without a
+    # configuration of the system's, and no package starts its service
+    # (which would take port 25, or run on after the tests).
+    echo "postfix postfix/main_mailer_type select No configuration" | debconf-set-selections
+    local policy=/usr/sbin/policy-rc.d placed=
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod +x "$policy" && placed=1
+    fi
+    local installed=0
     { dpkg --add-architecture i386 && apt-get update -q &&
-        apt-get install -y -q --no-install-recommends $missing; } >"$BUILD_ROOT/apt.log" 2>&1 ||
-        { cat "$BUILD_ROOT/apt.log" >&2; die "package installation failed"; }
+        apt-get install -y -q --no-install-recommends $missing; } >"$BUILD_ROOT/apt.log" 2>&1 || installed=$?
+    [ -n "$placed" ] && rm -f "$policy"
+    [ $installed -eq 0 ] || { cat "$BUILD_ROOT/apt.log" >&2; die "package installation failed"; }
 }
 
 # configure_and_build DIR TARGETS [CMAKE ARGS...]; TARGETS is one or more

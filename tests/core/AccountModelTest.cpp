@@ -193,6 +193,17 @@ TEST(DialOptionTest, SetterKeepsConnectionTypeInStep)
     }
 }
 
+// A command that needs the server goes on at once over the LAN; over
+// dial-up it needs a connection first, which this build cannot dial.
+TEST(EnsureConnectedTest, GoesOnOnlyForAnAccountReachedOverTheLan)
+{
+    CPop3Account account;
+    account.SetDialOption(DialLanConnection);
+    EXPECT_EQ(account.EnsureConnected(nullptr, "Quorbinet Compose Message"), 1);
+    account.SetDialOption(DialBeforeChecking);
+    EXPECT_EQ(account.EnsureConnected(nullptr, "Quorbinet Compose Message"), 0);
+}
+
 TEST(SetUpNewTest, NamesTheAccountAfterItsVendor)
 {
     const struct
