@@ -204,6 +204,7 @@ void ShowOptionsOfCurrentIcon(HWND window)
     COptionsProgram program;
     program.mailboxLabel = g_start.mailboxLabel;
     program.saveSettings = SaveProfileSettings;
+    program.openSettings = OpenProfileSettings;
     ShowOptionsSheet(window, program);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/PropertySheet.h"
 #include "options/GeneralPage.h"
+#include "schedule/SchedulePage.h"
 #include "settings/GlobalSettings.h"
 #include "tray/IconsPage.h"
 
@@ -33,6 +34,7 @@ UINT StartPosition(const std::vector<CIndexedPage>& pages)
 void ShowOptionsSheet(HWND owner, const COptionsProgram& program)
 {
     const std::vector<CIndexedPage> indexed = {
+        {kSchedulePageIndex, SchedulePage(program.openSettings, program.saveSettings)},
         {kIconsPageIndex, IconsPage(owner, program.saveSettings)},
         {kGeneralPageIndex, GeneralPage(program)},
     };

@@ -200,7 +200,7 @@ BOOL OnCommand(HWND page, UINT id, UINT code)
 }
 
 // The copies replace the live icons, in the order of the list.
-void OnApply(HWND page)
+bool OnApply(HWND page)
 {
     SetWaitCursor(TRUE);
     RemoveAllFromTray(g_iconsPage.iconOwner);
@@ -216,23 +216,7 @@ void OnApply(HWND page)
     g_iconsPage.saveSettings();
     UpdateAll(g_iconsPage.iconOwner);
     SetWaitCursor(FALSE);
-}
-
-INT_PTR OnNotify(HWND page, const NMHDR& notification)
-{
-    switch (notification.code)
-    {
-    case PSN_SETACTIVE:
-        g_settings.LastPropPage = kIconsPageIndex;
-        SetWindowLongPtrA(page, DWLP_MSGRESULT, 0);
-        return TRUE;
-    case PSN_APPLY:
-        OnApply(page);
-        SetWindowLongPtrA(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return true;
 }
 
 INT_PTR CALLBACK IconsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -245,7 +229,7 @@ INT_PTR CALLBACK IconsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
     case WM_COMMAND:
         return OnCommand(page, LOWORD(wParam), HIWORD(wParam));
     case WM_NOTIFY:
-        return OnNotify(page, *reinterpret_cast<const NMHDR*>(lParam));
+        return AnswerIndexedPage(page, lParam, g_settings.LastPropPage, kIconsPageIndex, OnApply);
     case WM_DESTROY:
         if (g_iconsPage.ownsCopies)
             DeleteCopies(page);

@@ -29,27 +29,12 @@ namespace
 
 constexpr char kOptionsCaption[] = "Quorbinet Properties";
 constexpr char kPromptCaption[] = "Quorbinet Password Requried";
-constexpr DWORD kWaitMs = 10000;
 
 int g_saves = 0;
 
 void CountSave()
 {
     ++g_saves;
-}
-
-void WaitUntilGone(HWND window)
-{
-    for (DWORD waited = 0; waited < kWaitMs && IsWindow(window); waited += 20)
-        Sleep(20);
-}
-
-// A click whose handler opens a modal window: posted, so that the user's
-// thread is free to work that window.
-void PostClick(HWND dialog, int id)
-{
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 void SelectLine(HWND page, int line)

@@ -10,6 +10,7 @@
 #include "options/GeneralPage.h"
 #include "options/StartupShortcut.h"
 #include "resources/resource.h"
+#include "schedule/SchedulePage.h"
 #include "settings/GlobalSettings.h"
 #include "tests/win/MainWindowFixture.h"
 #include "tests/win/RegistryScratch.h"
@@ -228,6 +229,7 @@ TEST_P(OptionsSheetRestartTest, OpensOnTheLastPageAcrossARestart)
     const CRestartCase& c = GetParam();
     CCurrentTestProfile profile("OptionsSheetRestart");
     program.saveSettings = SaveProfileSettings;
+    program.openSettings = OpenProfileSettings;
     g_settings.LastPropPage = c.openedOn;
     {
         CSheetUser user(kSheetCaption,
@@ -256,11 +258,12 @@ TEST_P(OptionsSheetRestartTest, OpensOnTheLastPageAcrossARestart)
     DeleteAllIcons();
 }
 
-// The sheet holds the Icons page first, then General.
-INSTANTIATE_TEST_SUITE_P(Pages, OptionsSheetRestartTest,
-                         testing::Values(CRestartCase{kGeneralPageIndex, 0, kIconsPageIndex, IDC_ICONS_LIST},
-                                         CRestartCase{kIconsPageIndex, 1, kGeneralPageIndex,
-                                                      IDC_GENERAL_RUN_ON_STARTUP}));
+// The sheet holds the Schedule page first, then Icons, then General.
+INSTANTIATE_TEST_SUITE_P(
+    Pages, OptionsSheetRestartTest,
+    testing::Values(CRestartCase{kGeneralPageIndex, 0, kSchedulePageIndex, IDC_SCHEDULE_LIST},
+                    CRestartCase{kSchedulePageIndex, 1, kIconsPageIndex, IDC_ICONS_LIST},
+                    CRestartCase{kIconsPageIndex, 2, kGeneralPageIndex, IDC_GENERAL_RUN_ON_STARTUP}));
 
 // The options command of the main window opens the sheet with the clock
 // stopped, and starts the clock again when the sheet closes.
