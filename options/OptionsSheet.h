@@ -2,6 +2,7 @@
 #ifndef QUORBINET_OPTIONS_OPTIONSSHEET_H
 #define QUORBINET_OPTIONS_OPTIONSSHEET_H
 
+#include "notify/NotificationPage.h"
 #include "settings/SettingsStore.h"
 
 #include <windows.h>
@@ -18,6 +19,9 @@ struct COptionsProgram
     void (*saveSettings)() = nullptr;
     // The profile's settings key, below which the schedule is stored.
     std::unique_ptr<CSettingsKey> (*openSettings)() = nullptr;
+    // The envelope window's options, opened from the Notification page;
+    // null while the program has none.
+    EnvelopeOptionsDialog envelopeOptions = nullptr;
 };
 
 // Modal, owned by owner; opens on the page that LastPropPage names. Each page

@@ -52,11 +52,6 @@ struct CEntryDialogState
 CEntryDialogState g_entryDialog;
 CCheckListSlot g_entryAccountSlot;
 
-bool IsChecked(HWND dialog, int id)
-{
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
 void Check(HWND dialog, int id, bool checked)
 {
     CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);

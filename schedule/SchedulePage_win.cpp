@@ -130,23 +130,7 @@ void OnRemove(HWND page)
     EnableButtons(page);
 }
 
-void OnListNotification(HWND page, UINT code)
-{
-    switch (code)
-    {
-    case LBN_DBLCLK:
-        OnEdit(page);
-        break;
-    case LBN_SELCHANGE:
-        EnableButtons(page);
-        break;
-    case LBN_SETFOCUS:
-        RefreshSelectedLine(page);
-        break;
-    default:
-        break;
-    }
-}
+const CItemListActions kListActions = {OnEdit, EnableButtons, RefreshSelectedLine};
 
 BOOL OnCommand(HWND page, UINT id, UINT code)
 {
@@ -162,7 +146,7 @@ BOOL OnCommand(HWND page, UINT id, UINT code)
         OnRemove(page);
         return TRUE;
     case IDC_SCHEDULE_LIST:
-        OnListNotification(page, code);
+        AnswerItemListNotification(page, code, kListActions);
         return TRUE;
     default:
         return FALSE;

@@ -154,23 +154,7 @@ void OnMove(HWND page, int step)
     EnableButtons(page);
 }
 
-void OnListNotification(HWND page, UINT code)
-{
-    switch (code)
-    {
-    case LBN_DBLCLK:
-        OnProperties(page);
-        break;
-    case LBN_SELCHANGE:
-        EnableButtons(page);
-        break;
-    case LBN_SETFOCUS:
-        RefreshSelectedLine(page);
-        break;
-    default:
-        break;
-    }
-}
+const CItemListActions kListActions = {OnProperties, EnableButtons, RefreshSelectedLine};
 
 BOOL OnCommand(HWND page, UINT id, UINT code)
 {
@@ -192,7 +176,7 @@ BOOL OnCommand(HWND page, UINT id, UINT code)
         OnMove(page, 1);
         return TRUE;
     case IDC_ICONS_LIST:
-        OnListNotification(page, code);
+        AnswerItemListNotification(page, code, kListActions);
         return TRUE;
     default:
         return FALSE;

@@ -12,6 +12,7 @@
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/win/NamedAccounts.h"
 #include "tests/win/SheetUser.h"
 #include "tray/IconList.h"
 
@@ -51,15 +52,6 @@ std::vector<std::string> Names(const CItemList& icons)
     return names;
 }
 
-std::string SelectedText(HWND page, int id)
-{
-    char text[100] = {};
-    const LRESULT line = SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0);
-    if (line != CB_ERR)
-        SendDlgItemMessageA(page, id, CB_GETLBTEXT, line, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 class IconPagesTest : public testing::Test
 {
   protected:
@@ -69,12 +61,7 @@ class IconPagesTest : public testing::Test
         saved = g_settings;
         g_saves = 0;
         program.saveSettings = CountSave;
-        for (const char* name : {"A", "B", "C"})
-        {
-            CMailAccount* account = CreateAccount(1);
-            CopyText(account->Name, name, sizeof account->Name);
-            g_accounts.AddTail(account);
-        }
+        AddNamedAccounts({"A", "B", "C"});
     }
 
     void TearDown() override

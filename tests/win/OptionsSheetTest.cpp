@@ -7,6 +7,8 @@
 #include "app/ProfileSettings.h"
 #include "base/Program.h"
 #include "base/WindowHelpers.h"
+#include "notify/CustomPage.h"
+#include "notify/NotificationPage.h"
 #include "options/GeneralPage.h"
 #include "options/StartupShortcut.h"
 #include "resources/resource.h"
@@ -258,12 +260,14 @@ TEST_P(OptionsSheetRestartTest, OpensOnTheLastPageAcrossARestart)
     DeleteAllIcons();
 }
 
-// The sheet holds the Schedule page first, then Icons, then General.
+// The sheet holds every page, in the order of their indexes.
 INSTANTIATE_TEST_SUITE_P(
     Pages, OptionsSheetRestartTest,
     testing::Values(CRestartCase{kGeneralPageIndex, 0, kSchedulePageIndex, IDC_SCHEDULE_LIST},
-                    CRestartCase{kSchedulePageIndex, 1, kIconsPageIndex, IDC_ICONS_LIST},
-                    CRestartCase{kIconsPageIndex, 2, kGeneralPageIndex, IDC_GENERAL_RUN_ON_STARTUP}));
+                    CRestartCase{kSchedulePageIndex, 1, kNotificationPageIndex, IDC_DEFAULT_ENVELOPE},
+                    CRestartCase{kNotificationPageIndex, 2, kIconsPageIndex, IDC_ICONS_LIST},
+                    CRestartCase{kIconsPageIndex, 3, kCustomPageIndex, IDC_CUSTOM_LIST},
+                    CRestartCase{kCustomPageIndex, 4, kGeneralPageIndex, IDC_GENERAL_RUN_ON_STARTUP}));
 
 // The options command of the main window opens the sheet with the clock
 // stopped, and starts the clock again when the sheet closes.

@@ -13,6 +13,7 @@
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/win/NamedAccounts.h"
 #include "tests/win/RegistryScratch.h"
 #include "tests/win/SheetUser.h"
 #include "tray/IconList.h"
@@ -94,12 +95,7 @@ class SchedulePageTest : public testing::Test
         saved = g_settings;
         program.saveSettings = SaveProfileSettings;
         program.openSettings = OpenProfileSettings;
-        for (const char* name : {"A", "B", "C"})
-        {
-            CMailAccount* account = CreateAccount(1);
-            CopyText(account->Name, name, sizeof account->Name);
-            g_accounts.AddTail(account);
-        }
+        AddNamedAccounts({"A", "B", "C"});
         g_schedule.Clear();
         g_schedule.CheckOnStart = 0;
     }

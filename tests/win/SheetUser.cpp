@@ -62,3 +62,12 @@ void WaitUntilGone(HWND window)
     for (DWORD waited = 0; waited < kWaitMs && IsWindow(window); waited += 20)
         Sleep(20);
 }
+
+std::string SelectedText(HWND dialog, int id)
+{
+    char text[256] = {};
+    const LRESULT line = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+    if (line != CB_ERR)
+        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, line, reinterpret_cast<LPARAM>(text));
+    return text;
+}

@@ -37,6 +37,8 @@ void ClickButton(HWND dialog, int id);
 // A click whose handler opens a modal window: posted, so that the user's
 // thread is free to work that window.
 void PostClick(HWND dialog, int id);
+// The text of the selected line of a drop-down list, or empty.
+std::string SelectedText(HWND dialog, int id);
 // Waits a while for window to be destroyed.
 void WaitUntilGone(HWND window);
 
