@@ -5,6 +5,7 @@
 #include "notify/NotificationPage.h"
 #include "notify/NotificationProperties.h"
 #include "notify/NotificationSet.h"
+#include "notify/SelectMedia.h"
 
 #include "accounts/AccountList.h"
 #include "base/ActivityLog.h"
@@ -241,6 +242,43 @@ TEST_F(NotificationPagesTest, NotificationPageRefusesAMissingMediaFileAndApplies
     EXPECT_EQ(Default().MediaFile, 1u);
     EXPECT_EQ(Default().Beep, 0u);
     EXPECT_EQ(g_saves, 1);
+}
+
+// "..." beside the file: the open-file dialog offers the media filters
+// first, and cancelling it keeps the file typed; the folder and parameters
+// stay as shown.
+TEST_F(NotificationPagesTest, SelectMediaOffersTheMediaFiltersAndCancelKeepsTheFile)
+{
+    CNotification rule;
+    ReplaceText(rule.MediaFilePath, "C:\\sounds\\old.wav");
+    ReplaceText(rule.MediaFileDir, "C:\\sounds");
+    std::string firstFilter;
+    std::string keptFile;
+    std::string shownParams = "unset";
+    {
+        CSheetUser user("Select Media File",
+                        [&](HWND dialog)
+                        {
+                            shownParams = Text(dialog, IDC_MEDIA_PARAMS);
+                            PostClick(dialog, IDC_MEDIA_CHOOSE_FILE);
+                            HWND chooser = WaitForOwnDialog("Choose Media File");
+                            // cmb1: the file-type list of the open-file dialog.
+                            char filter[128] = {};
+                            SendDlgItemMessageA(chooser, 0x470, CB_GETLBTEXT, 0,
+                                                reinterpret_cast<LPARAM>(filter));
+                            firstFilter = filter;
+                            PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+                            WaitUntilGone(chooser);
+                            keptFile = Text(dialog, IDC_MEDIA_FILE);
+                            ClickButton(dialog, IDOK);
+                        });
+        EXPECT_TRUE(SelectMediaFile(nullptr, rule));
+    }
+    EXPECT_EQ(firstFilter, "Common Files (*.avi;*.bmp;*.exe;*.scr;*.wav)");
+    EXPECT_EQ(keptFile, "C:\\sounds\\old.wav");
+    EXPECT_EQ(shownParams, "") << "no parameters show as empty";
+    EXPECT_STREQ(rule.MediaFileDir, "C:\\sounds");
+    EXPECT_STREQ(rule.MediaFileParams, "") << "an empty field gives an empty text";
 }
 
 // Moves a disabled rule up, tries Down on the last line, adds a rule whose
