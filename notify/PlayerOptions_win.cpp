@@ -20,7 +20,7 @@ const char* const kWindowSizes[] = {"Default",    "Double Default", "1/16 Screen
                                     "1/4 Screen", "1/2 Screen",     "Full Screen"};
 // In the order of VintrelerAction.
 const char* const kAcknowledgeActions[] = {"No Action", "View Envelope Info", "Run Mail"};
-// The speeds 1, 1.5, 2 and 3 marked on the slider.
+// The speeds 1, 2, 3 and 4 marked on the slider.
 const int kSpeedTicks[] = {500, 625, 750, 875};
 
 const CFlagBox<CGlobalSettings> kFlagBoxes[] = {
