@@ -19,6 +19,7 @@
 #include "check/MessageList.h"
 #include "envelope/ComposeDialog.h"
 #include "envelope/Envelope.h"
+#include "envelope/EnvelopeOptions.h"
 #include "import/SystemImport.h"
 #include "notify/NotificationSet.h"
 #include "notify/NotifyPass.h"
@@ -258,6 +259,8 @@ void ShowOptionsOfCurrentIcon(HWND window)
     COptionsProgram program;
     program.mailboxLabel = g_start.mailboxLabel;
     program.saveSettings = SaveProfileSettings;
+    program.openSettings = OpenProfileSettings;
+    program.envelopeOptions = ShowEnvelopeOptions;
     ShowOptionsSheet(window, program);
 }
 

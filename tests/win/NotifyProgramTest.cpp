@@ -6,12 +6,16 @@
 
 #include "app/MainWindow.h"
 #include "base/TextHelpers.h"
+#include "notify/CustomPage.h"
 #include "notify/NotificationSet.h"
 #include "resources/resource.h"
 #include "tests/core/TestSupport.h"
 #include "tray/TrayIcon.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <prsht.h>
 
 #include <algorithm>
 #include <fstream>
@@ -269,6 +273,60 @@ TEST_F(NotifyProgramTest, ProgramRuleGetsTheMessageInItsOwnArguments)
 
     EXPECT_EQ(CStubRecord::Arguments(record.Wait()), (Lines{"/subject", "say \"hi\" /delete \"all", "/from",
                                                             "Ann <ann@example.org>", "/account", "Home"}));
+}
+
+HWND ShownPage(HWND sheet)
+{
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+bool WaitUntilClosed(HWND window)
+{
+    for (int polls = 0; polls < 150 && IsWindow(window); ++polls)
+        Sleep(100);
+    return !IsWindow(window);
+}
+
+// The running copy's options sheet, worked from outside as the user would:
+// a rule added on the Custom Notifications page with a message of its own,
+// which the next check shows.
+TEST_F(NotifyProgramTest, RuleAddedOnTheOptionsSheetNotifiesAtTheNextCheck)
+{
+    CTestMailbox mailbox = server.CreateMailbox("notify-sheet", "sheet");
+    mailbox.Put(MessageFrom("Ann <ann@example.org>", "Lunch"));
+    WriteProfile({{"Home", "127.0.0.1", server.Pop3Port(), mailbox.User(), mailbox.Password(), "", 0}});
+    WriteNotifications({});
+    Launch();
+
+    Post(WM_COMMAND, IDM_OPTIONS);
+    HWND sheet = running->WaitForWindow("#32770", "Quorbinet Properties");
+    ASSERT_NE(sheet, nullptr);
+    SendMessageA(sheet, PSM_SETCURSEL, kCustomPageIndex, 0);
+    HWND custom = ShownPage(sheet);
+    PostMessageA(custom, WM_COMMAND, MAKEWPARAM(IDC_CUSTOM_ADD, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(custom, IDC_CUSTOM_ADD)));
+    HWND rule = running->WaitForWindow("#32770", "Notification Properties");
+    ASSERT_NE(rule, nullptr);
+    SetWindowTextA(GetDlgItem(ShownPage(rule), IDC_CONDITION_NAME), "Lunch mail");
+    SendMessageA(rule, PSM_SETCURSEL, 1, 0);
+    HWND notification = ShownPage(rule);
+    SendMessageA(GetDlgItem(notification, IDC_RULE_BEEP), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(notification, IDC_RULE_MESSAGE), BM_CLICK, 0, 0);
+    SetWindowTextA(GetDlgItem(notification, IDC_RULE_MESSAGE_TEXT), "%S from %A");
+    PostMessageA(rule, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    ASSERT_TRUE(WaitUntilClosed(rule));
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    ASSERT_TRUE(WaitUntilClosed(sheet));
+
+    EXPECT_TRUE(Contains(LinesAfter("checknow"), "Check completed. Total New mail count now 1."));
+    const std::vector<HWND> windows = WaitForNotificationWindows(running->ProcessId(), 1);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(WindowText(GetDlgItem(windows[0], IDC_NOTIFY_TEXT)), "Lunch from Ann <ann@example.org>");
+
+    CNotificationSet stored(true);
+    LoadNotifications(stored, *SettingsKey(), "Notifications", g_activityLog);
+    ASSERT_EQ(stored.rules.GetCount(), 1u);
+    EXPECT_STREQ(stored.RuleAt(0)->condition.DisplayName, "Lunch mail");
 }
 
 struct CPrintCase

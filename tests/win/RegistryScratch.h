@@ -41,4 +41,9 @@ class CCurrentTestProfile
     CTestProfile profile;
 };
 
+// Every value at path of root and below it, as lines "name=type:hex", each
+// subkey's after its "[name]", in a fixed order: two dumps are equal exactly
+// when the trees are.
+std::string DumpRegistryTree(HKEY root, const std::string& path);
+
 #endif
