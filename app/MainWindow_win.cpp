@@ -1,10 +1,12 @@
 #include "app/MainWindow.h"
 
 #include "accounts/AccountList.h"
+#include "accounts/AccountProperties.h"
 #include "accounts/MailProgram.h"
 #include "app/AboutBox.h"
 #include "app/Application.h"
 #include "app/CheckCommands.h"
+#include "app/FirstRun.h"
 #include "app/LogWindow.h"
 #include "app/ProfileSettings.h"
 #include "app/TrayMenu.h"
@@ -15,6 +17,7 @@
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
 #include "import/SystemImport.h"
+#include "options/AccountsDialog.h"
 #include "options/OptionsSheet.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
@@ -67,11 +70,14 @@ void OnCreate(HWND window)
     AttachLogWindow();
     SetTrayProgramView(&g_programState);
     SetMailProgramSettings(&SystemMailProgramSettings());
+    SetAccountPropertiesSheet(ShowAccountProperties);
     SetWaitCursor(TRUE);
     LoadAccountList(g_start.settingsKey);
     LoadProfileSettings();
     g_activityLog.Add("Quorbinet started.");
     CreateDefaultIconWhenNone();
+    if (g_accounts.GetCount() == 0)
+        RunFirstRunSetUp(window);
     InitialiseAccounts(g_accounts);
     ShowIcons(window);
     CheckOnStartup(window);
@@ -207,6 +213,29 @@ void ShowOptionsOfCurrentIcon(HWND window)
     ShowOptionsSheet(window, program);
 }
 
+// The Accounts dialog shuts every account down, which a running check must
+// not meet. The list is saved once the dialog has closed, unless the program
+// exited meanwhile and saved it already.
+void ShowAccountsOfCurrentIcon(HWND window)
+{
+    SetWaitCursor(TRUE);
+    if (!g_dispatch.accountsOpen && !g_dispatch.checking)
+    {
+        const CBusyScope busy;
+        g_dispatch.accountsOpen = TRUE;
+        RestoreById(window, g_dispatch.currentIcon);
+        CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+        if (icon != nullptr && icon->ConfirmOptionsAccounts(window))
+        {
+            ShowAccountsDialog(window);
+            if (!g_dispatch.exiting)
+                SaveAccountList(g_start.settingsKey);
+        }
+        g_dispatch.accountsOpen = FALSE;
+    }
+    SetWaitCursor(FALSE);
+}
+
 // Returns false for a command the window does not know.
 bool OnCommand(HWND window, UINT command)
 {
@@ -217,6 +246,9 @@ bool OnCommand(HWND window, UINT command)
         return true;
     case IDM_OPTIONS:
         WithOptionsOpen(g_dispatch.checking, [window] { ShowOptionsOfCurrentIcon(window); });
+        return true;
+    case IDM_ACCOUNTS:
+        ShowAccountsOfCurrentIcon(window);
         return true;
     case IDM_ABOUT:
         WithOptionsOpen(g_dispatch.accountsOpen || g_dispatch.checking, [window] { ShowAboutBox(window); });

@@ -17,4 +17,14 @@ PROPSHEETPAGEA PropertyPage(int dialog, int icon, DLGPROC procedure);
 INT_PTR ShowPropertySheet(HWND owner, const char* caption, const PROPSHEETPAGEA* pages, UINT count,
                           UINT startPage);
 
+// The answer to WM_NOTIFY of a page that applies itself with apply on OK;
+// when apply refuses, the sheet stays open on the page.
+inline INT_PTR AnswerApply(HWND page, LPARAM lParam, bool (*apply)(HWND))
+{
+    if (reinterpret_cast<const NMHDR*>(lParam)->code != PSN_APPLY)
+        return FALSE;
+    SetWindowLongPtrA(page, DWLP_MSGRESULT, apply(page) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+    return TRUE;
+}
+
 #endif

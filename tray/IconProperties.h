@@ -4,6 +4,7 @@
 #ifndef QUORBINET_TRAY_ICONPROPERTIES_H
 #define QUORBINET_TRAY_ICONPROPERTIES_H
 
+#include "base/PropertySheet.h"
 #include "tray/TrayIcon.h"
 
 #include <windows.h>
@@ -31,16 +32,6 @@ template <int Dialog> CTrayIcon& WorkingIcon()
 {
     static CTrayIcon working;
     return working;
-}
-
-// The answer to WM_NOTIFY of a page that applies itself with apply on OK;
-// when apply refuses, the sheet stays open on the page.
-inline INT_PTR AnswerApply(HWND page, LPARAM lParam, bool (*apply)(HWND))
-{
-    if (reinterpret_cast<const NMHDR*>(lParam)->code != PSN_APPLY)
-        return FALSE;
-    SetWindowLongPtrA(page, DWLP_MSGRESULT, apply(page) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
-    return TRUE;
 }
 
 // A check box that shows one flag of an icon.

@@ -1,0 +1,3 @@
+#include "accounts/MapiProfiles.h"
+
+void ListMapiProfiles(HWND combo) {}
