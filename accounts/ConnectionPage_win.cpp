@@ -23,8 +23,7 @@ constexpr int kPromptSecondsLength = 4;
 struct CConnectionPageState
 {
     CMailAccount* draft = nullptr;
-    // The entry list holds the phone book; until it does, RasEntry stays as
-    // it was.
+    // The entry list holds the phone book.
     bool entriesListed = false;
 };
 
@@ -165,6 +164,19 @@ bool ReadPromptSeconds(HWND page, std::int32_t& seconds)
     return read || RefuseField(page, IDC_DIAL_PROMPT_SECONDS, "Invalid number of seconds entered");
 }
 
+bool ReadRedialNumbers(HWND page, CDialSettings& read)
+{
+    return ReadBounded(page, IDC_DIAL_REDIAL_TRIES, 10, "Retry times must be >= 0 and <= 10",
+                       read.RedialTries) &&
+           ReadBounded(page, IDC_DIAL_REDIAL_MINUTES, 59, "Retry minutes must be >= 0 and <= 59",
+                       read.RedialMinutes) &&
+           ReadBounded(page, IDC_DIAL_REDIAL_SECONDS, 59, "Retry seconds must be >= 0 and <= 59",
+                       read.RedialSeconds);
+}
+
+// Only the fields the user can change are read: a disabled one may hold a
+// stored value that the page would otherwise refuse for ever, out of the
+// user's reach.
 bool OnApply(HWND page)
 {
     const std::int32_t option = SelectedChoice(page, IDC_DIAL_OPTION);
@@ -172,20 +184,18 @@ bool OnApply(HWND page)
         return RefuseField(page, IDC_DIAL_OPTION,
                            "Unable to load Dial-up Networking Support. Check that it is installed.");
     CDialSettings read = Dial();
-    if (!ReadBounded(page, IDC_DIAL_REDIAL_TRIES, 10, "Retry times must be >= 0 and <= 10",
-                     read.RedialTries) ||
-        !ReadBounded(page, IDC_DIAL_REDIAL_MINUTES, 59, "Retry minutes must be >= 0 and <= 59",
-                     read.RedialMinutes) ||
-        !ReadBounded(page, IDC_DIAL_REDIAL_SECONDS, 59, "Retry seconds must be >= 0 and <= 59",
-                     read.RedialSeconds) ||
-        !ReadPromptSeconds(page, read.StayConnectedPromptSecs))
+    if (IsWindowEnabled(GetDlgItem(page, IDC_DIAL_REDIAL_TRIES)) && !ReadRedialNumbers(page, read))
         return false;
-    read.RedialWhenBusy = IsChecked(page, IDC_DIAL_REDIAL) ? 1 : 0;
-    read.StayConnectedOption = SelectedChoice(page, IDC_DIAL_STAY_CONNECTED);
-    if (g_connection.entriesListed)
+    if (IsWindowEnabled(GetDlgItem(page, IDC_DIAL_ENTRY)))
+    {
+        if (!ReadPromptSeconds(page, read.StayConnectedPromptSecs))
+            return false;
+        read.RedialWhenBusy = IsChecked(page, IDC_DIAL_REDIAL) ? 1 : 0;
+        read.StayConnectedOption = SelectedChoice(page, IDC_DIAL_STAY_CONNECTED);
         TakeTextField(page, TextField(IDC_DIAL_ENTRY, read.RasEntry));
-    TakeTextField(page, TextField(IDC_DIAL_USER, read.RasUser));
-    TakeTextField(page, TextField(IDC_DIAL_PASSWORD, read.RasPassword));
+        TakeTextField(page, TextField(IDC_DIAL_USER, read.RasUser));
+        TakeTextField(page, TextField(IDC_DIAL_PASSWORD, read.RasPassword));
+    }
     Dial() = read;
     g_connection.draft->SetDialOption(option);
     return true;
