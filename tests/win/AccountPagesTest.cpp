@@ -13,6 +13,7 @@
 #include "settings/GlobalSettings.h"
 #include "tests/driver/ProgramDriver.h"
 #include "tests/win/FakeDialComponent.h"
+#include "tests/win/HelpRecorder.h"
 #include "tests/win/SheetUser.h"
 
 #include <gtest/gtest.h>
@@ -408,4 +409,35 @@ TEST_F(AccountPagesTest, TheMapiMailboxPageKeepsAProfileItCannotList)
     EXPECT_EQ(mapi.ForceMAPIDownload, 0u);
     EXPECT_EQ(mapi.ClickMSNConnect, 1u);
     EXPECT_EQ(mapi.StayLoggedOn, 1u);
+}
+
+// Each page's Help opens its own topic; the MAPI account has its own
+// Mailbox Setup page.
+TEST_F(AccountPagesTest, HelpOpensTheTopicOfThePageShown)
+{
+    CMapiAccount mapi;
+    CopyText(mapi.Name, "Local", sizeof mapi.Name);
+    const struct
+    {
+        CMailAccount* account;
+        int tab;
+        ULONG_PTR topic;
+    } cases[] = {{&pop3, GeneralTab, 3},
+                 {&pop3, MailboxTab, 119},
+                 {&mapi, MailboxTab, 118},
+                 {&pop3, ConnectionTab, 185}};
+    for (const auto& c : cases)
+    {
+        CHelpRecorder help;
+        OnSheet(*c.account,
+                [&](HWND sheet)
+                {
+                    ShowPage(sheet, c.tab);
+                    SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+                    PressSheetButton(sheet, PSBTN_CANCEL);
+                });
+        ASSERT_EQ(help.calls.size(), 1u) << c.topic;
+        EXPECT_EQ(help.calls[0].command, UINT(HELP_CONTEXT));
+        EXPECT_EQ(help.calls[0].topic, c.topic);
+    }
 }

@@ -14,6 +14,7 @@
 #include "base/TextHelpers.h"
 #include "resources/resource.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/win/HelpRecorder.h"
 #include "tests/win/MainWindowFixture.h"
 #include "tests/win/SheetUser.h"
 #include "tray/IconList.h"
@@ -176,12 +177,12 @@ TEST_F(AccountsDialogTest, TheFirstPop3AccountIsAddedThroughItsSheetAndEnablesTh
     EXPECT_EQ(account->MailServerSecurity, TlsImplicit) << "a new account starts with TLS";
 }
 
-// A renamed account's line moves to its name's place and stays selected; the
-// new account stands first in the list, which is the order it is saved in.
-TEST_F(AccountsDialogTest, RenamingMovesTheLineAndEscapeClosesLikeClose)
+// A renamed account's line moves to its name's place and stays selected.
+TEST_F(AccountsDialogTest, RenamingMovesTheLineHelpOpensItsTopicAndEscapeClosesLikeClose)
 {
     CCountingAccount* alpha = Add("Alpha");
     CCountingAccount* beta = Add("Beta");
+    CHelpRecorder help;
     Lines lines;
     std::string selected;
     int shutDownWhileOpen = 0;
@@ -197,11 +198,14 @@ TEST_F(AccountsDialogTest, RenamingMovesTheLineAndEscapeClosesLikeClose)
             WaitUntilGone(sheet);
             lines = ListLines(dialog);
             selected = SelectedLine(dialog);
+            ClickButton(dialog, IDC_HELP_BUTTON);
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         });
     EXPECT_EQ(lines, (Lines{"Beta", "Zulu"}));
     EXPECT_EQ(selected, "Zulu");
     EXPECT_EQ(shutDownWhileOpen, 2);
+    ASSERT_EQ(help.calls.size(), 1u);
+    EXPECT_EQ(help.calls[0].topic, 13u);
     EXPECT_EQ(alpha->initialised + beta->initialised, 2) << "closing initialises every account again";
     EXPECT_EQ(AccountNames(), (std::vector<std::string>{"Zulu", "Beta"}));
 }
