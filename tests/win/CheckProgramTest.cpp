@@ -512,12 +512,19 @@ class FirstStartProgramTest : public CheckProgramTest
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(control, notification), reinterpret_cast<LPARAM>(list));
     }
 
+    // The main window saves the list just after the dialog has gone: the
+    // value, once it is there.
     std::string StoredAccountText(const char* name) const
     {
+        const std::string account = profile.SettingsKey() + "\\Accounts\\Account0";
         char text[100] = {};
-        DWORD size = sizeof text;
-        SHGetValueA(HKEY_CURRENT_USER, (profile.SettingsKey() + "\\Accounts\\Account0").c_str(), name,
-                    nullptr, text, &size);
+        for (DWORD waited = 0; waited < kDriverTimeoutMs; waited += 20)
+        {
+            DWORD size = sizeof text;
+            if (SHGetValueA(HKEY_CURRENT_USER, account.c_str(), name, nullptr, text, &size) == ERROR_SUCCESS)
+                break;
+            Sleep(20);
+        }
         return text;
     }
 };
