@@ -54,7 +54,10 @@ void RunFirstRunSetUp(HWND window)
         if (!AnyMailProgramDetected())
             MessageBoxA(nullptr, kNoProgramFound, kProgramCaption, MB_OK | MB_ICONINFORMATION);
         else if (CMailAccount* account = ConfirmedDetectedAccount(window))
+        {
+            account->Initialise();
             g_accounts.AddHead(account);
+        }
         else
             MessageBoxA(nullptr, kNoAccountSetUp, kProgramCaption, MB_OK | MB_ICONINFORMATION);
     }

@@ -76,9 +76,12 @@ void OnCreate(HWND window)
     LoadProfileSettings();
     g_activityLog.Add("Quorbinet started.");
     CreateDefaultIconWhenNone();
+    InitialiseAccounts(g_accounts);
+    // After the accounts are initialised, so that each is initialised once:
+    // the set-up initialises what it adds, and its Accounts dialog shuts
+    // every account down and initialises it again.
     if (g_accounts.GetCount() == 0)
         RunFirstRunSetUp(window);
-    InitialiseAccounts(g_accounts);
     ShowIcons(window);
     CheckOnStartup(window);
     StartClock();
