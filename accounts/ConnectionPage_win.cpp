@@ -1,7 +1,6 @@
 #include "accounts/AccountProperties.h"
 
 #include "accounts/DialComponent.h"
-#include "accounts/PhoneBook.h"
 #include "base/Program.h"
 #include "base/PropertySheet.h"
 #include "base/WindowProc.h"

@@ -116,23 +116,6 @@ CDialSettings* CMailAccount::GetDialSettings()
     return &dialSettings;
 }
 
-int CMailAccount::GetConnectionState(int* usesDialUp, int* connected)
-{
-    return 0;
-}
-
-int CMailAccount::Dial(int* connected, int* dialledHere, int singleTry)
-{
-    return 0;
-}
-
-void CMailAccount::HangUp() {}
-
-int CMailAccount::EnsureConnected(OwnerWindow owner, const char* caption)
-{
-    return 0;
-}
-
 void CMailAccount::SetDialOption(std::int32_t option)
 {
     DialOption = option;

@@ -95,8 +95,7 @@ AccountPropertiesSheet SetAccountPropertiesSheet(AccountPropertiesSheet sheet);
 //
 // Operations that this build does not carry out yet report failure (0 or
 // null) and change nothing: Initialise, Shutdown,
-// OpenMailbox, CloseMailbox, Disconnect, SendMail, GetConnectionState, Dial,
-// HangUp and EnsureConnected.
+// OpenMailbox, CloseMailbox, Disconnect and SendMail.
 class CMailAccount : public CListItem
 {
   public:
@@ -127,9 +126,18 @@ class CMailAccount : public CListItem
     virtual int SendMail(OwnerWindow owner, const char* recipients, const char* subject, const char* body,
                          int quiet);
     virtual CDialSettings* GetDialSettings();
+    // The dial-up operations (accounts/DialUp.cpp), through the component of
+    // DialUp(). Whether the account uses dial-up and its connection is up;
+    // 0 when the component failed to tell.
     virtual int GetConnectionState(int* usesDialUp, int* connected);
+    // Dials the entry unless *connected, with the redials of the dial settings
+    // (one try with singleTry); *dialledHere tells whether this call brought
+    // the connection up. Nonzero when connected, and also when the component
+    // is absent (*connected then stays 0).
     virtual int Dial(int* connected, int* dialledHere, int singleTry);
     virtual void HangUp();
+    // Before a command that needs the server: offers to dial a connection
+    // that is down. Nonzero when the command may go on.
     virtual int EnsureConnected(OwnerWindow owner, const char* caption);
 
     // Sets DialOption and ConnectionType with it: 0 for a LAN connection, 1

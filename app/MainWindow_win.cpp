@@ -9,6 +9,7 @@
 #include "app/FirstRun.h"
 #include "app/LogWindow.h"
 #include "app/ProfileSettings.h"
+#include "app/ProgramNotifications.h"
 #include "app/TrayMenu.h"
 #include "base/ActivityLog.h"
 #include "base/Clock.h"
@@ -17,6 +18,8 @@
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
 #include "import/SystemImport.h"
+#include "notify/NotificationSet.h"
+#include "notify/NotifyPass.h"
 #include "options/AccountsDialog.h"
 #include "options/OptionsSheet.h"
 #include "resources/resource.h"
@@ -71,6 +74,7 @@ void OnCreate(HWND window)
     SetTrayProgramView(&g_programState);
     SetMailProgramSettings(&SystemMailProgramSettings());
     SetAccountPropertiesSheet(ShowAccountProperties);
+    AttachNotifications();
     SetWaitCursor(TRUE);
     LoadAccountList(g_start.settingsKey);
     LoadProfileSettings();
@@ -108,6 +112,7 @@ void OnDestroy(HWND window)
 {
     const CQuitWhenDone quit;
     KillTimer(window, kClockTimer);
+    DetachNotifications();
     CloseHelp(window);
     RemoveAllFromTray(window);
     ShutdownAccounts(g_accounts);
@@ -239,6 +244,30 @@ void ShowAccountsOfCurrentIcon(HWND window)
     SetWaitCursor(FALSE);
 }
 
+// A pass inside a check's network wait would take the records that the
+// check has not met yet for gone.
+void RunNotificationPass(HWND window, int again, int repeat)
+{
+    if (g_dispatch.checking)
+        return;
+    const CBusyScope busy;
+    NotifyNewMail(g_messages, again, repeat);
+    UpdateAll(window);
+}
+
+void NotifyAgain(HWND window)
+{
+    if (!g_dispatch.suspended)
+        RunNotificationPass(window, 1, 0);
+}
+
+// A tick already queued when the timer was stopped is not a repeat.
+void OnRepeatTick(HWND window)
+{
+    if (g_notifications.repeatTimerRunning && !g_dispatch.checking && RepeatTick() != 0)
+        RunNotificationPass(window, 0, 1);
+}
+
 // Returns false for a command the window does not know.
 bool OnCommand(HWND window, UINT command)
 {
@@ -271,6 +300,9 @@ bool OnCommand(HWND window, UINT command)
     case IDM_CHECK_NOW:
         CheckNow(window);
         return true;
+    case IDM_NOTIFY_AGAIN:
+        NotifyAgain(window);
+        return true;
     default:
         if (command < kCheckAccountCommandBase)
             return false;
@@ -297,23 +329,17 @@ void OnTimer(HWND window, UINT_PTR timer)
         KillTimer(window, kHoldTimer);
         SendMessageA(window, WM_COMMAND, IDM_ENVELOPE_INFORMATION, 0);
         break;
+    case kRepeatTimer:
+        OnRepeatTick(window);
+        break;
     default:
         break;
     }
 }
 
-// A click on any icon: every icon stops blinking, the repeats stop and the
-// new messages count as announced.
-void AcknowledgeNewMail(HWND window)
-{
-    SetAcknowledgedAll(1);
-    KillTimer(window, kRepeatTimer);
-    AcknowledgeNew(g_messages);
-}
-
 void OnTrayLeftButton(HWND window)
 {
-    AcknowledgeNewMail(window);
+    Acknowledge(1);
     UpdateAll(window);
     SetTimer(window, kHoldTimer, kHoldPeriodMs, nullptr);
 }
@@ -334,7 +360,7 @@ void OnTrayDoubleClick(HWND window)
 
 void OnTrayRightButton(HWND window, UINT icon)
 {
-    AcknowledgeNewMail(window);
+    Acknowledge(1);
     UpdateById(window, icon);
     ShowTrayMenu(window, icon);
 }

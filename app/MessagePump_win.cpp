@@ -3,6 +3,7 @@
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "base/NetworkWait.h"
+#include "notify/NotificationWindow.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ namespace
 // keyboard interface works.
 bool ModelessWindowTakes(MSG& message)
 {
-    const HWND windows[] = {ActivityLogWindow()};
+    const HWND windows[] = {ActiveNotificationWindow(), ActivityLogWindow()};
     for (HWND window : windows)
     {
         if (window != nullptr && IsDialogMessageA(window, &message))

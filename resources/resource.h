@@ -84,9 +84,22 @@
 #define IDC_LOG_TEXT 2153
 #define IDC_LOG_COPY 2156
 
+// Notification window; its Close button is IDCANCEL
+#define IDD_NOTIFICATION 111
+#define IDC_NOTIFY_SUBJECT 2065
+#define IDC_NOTIFY_RECEIVED 2067
+#define IDC_NOTIFY_FROM 2072
+#define IDC_NOTIFY_TEXT 2073
+
 // Password prompt of an icon; its buttons are IDOK and IDCANCEL
 #define IDD_PASSWORD_PROMPT 1084
 #define IDC_PROMPT_PASSWORD 2049
+
+// "Stay Connected" after a check that dialled; its buttons are IDOK ("&Stay
+// Connected") and IDCANCEL ("&Disconnect")
+#define IDD_STAY_CONNECTED 1140
+#define IDC_STAY_ENTRY 2260
+#define IDC_STAY_REMAINING 2261
 
 // General page of the options sheet
 #define IDD_GENERAL_PAGE 1135

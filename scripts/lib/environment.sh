@@ -68,14 +68,18 @@ wine_environment() {
     export WINEARCH=win32
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+    export ALSA_CONFIG_PATH="$ROOT/cmake/null-audio.conf"
 }
 
 # A 32-bit prefix with a virtual desktop (fast window changes and a working
-# notification area under Xvfb), no crash dialog and no sound driver.
+# notification area under Xvfb), no crash dialog, and sound through ALSA to
+# its null device (see wine_environment).
 ensure_wine_prefix() {
     local prefix=$1
     wine_environment "$prefix"
-    [ -f "$prefix/.quorbinet-ready" ] && return 0
+    # The marker's number grows whenever the settings below change, so that
+    # a prefix made with older ones is made again.
+    [ -f "$prefix/.quorbinet-ready-2" ] && return 0
     rm -rf "$prefix"
     mkdir -p "$prefix"
     wineboot -i >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; die "creating the Wine prefix failed"; }
@@ -88,7 +92,7 @@ REGEDIT4
 "ShowCrashDialog"=dword:00000000
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
-"Audio"=""
+"Audio"="alsa"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer]
 "Desktop"="Default"
@@ -99,7 +103,7 @@ REG
     wine regedit /S "$(winepath -w "$settings")" >>"$prefix.log" 2>&1
     rm -f "$settings"
     wineserver -w
-    touch "$prefix/.quorbinet-ready"
+    touch "$prefix/.quorbinet-ready-2"
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; XVFB_PID tells which.

@@ -82,13 +82,18 @@ std::string SetupPath()
     return path != nullptr ? path : "";
 }
 
-// The program the build made, beside this test.
-std::string BuiltProgram()
+// A file of the program's folder as the build made it, beside this test.
+std::string BuiltFile(const char* name)
 {
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, sizeof path);
     PathRemoveFileSpecA(path);
-    return std::string(path) + "\\Quorbinet.exe";
+    return std::string(path) + "\\" + name;
+}
+
+std::string BuiltProgram()
+{
+    return BuiltFile("Quorbinet.exe");
 }
 
 bool FileExists(const std::string& path)
@@ -338,6 +343,12 @@ TEST_P(InstallModeTest, SilentInstallPlacesTheProgramItsShortcutAndItsUninstallE
 
     ASSERT_TRUE(FileExists(mode.Program())) << mode.Program();
     EXPECT_TRUE(FileBytes(mode.Program()) == FileBytes(BuiltProgram())) << "the program the build made";
+    for (const char* component : {"KvRas.dll", "KvRas.manifest"})
+    {
+        const std::string installed = mode.Folder() + "\\" + component;
+        EXPECT_TRUE(FileExists(installed) && FileBytes(installed) == FileBytes(BuiltFile(component)))
+            << component;
+    }
     EXPECT_TRUE(FileExists(mode.Uninstaller()));
 
     Shortcut startMenu;

@@ -12,9 +12,9 @@
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tests/driver/ProgramDriver.h"
-#include "tests/win/FakeDialComponent.h"
 #include "tests/win/HelpRecorder.h"
 #include "tests/win/SheetUser.h"
+#include "tests/win/SimulatedPhoneBook.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ class AccountPagesTest : public testing::Test
 
 TEST_F(AccountPagesTest, OkStoresWhatEveryPageShows)
 {
-    const CFakeDialComponent dialUp({L"Office"});
+    const CSimulatedPhoneBook dialUp{"Office"};
     pop3.SetDialOption(DialBeforeChecking);
     const std::string longName(70, 'n');
     const int result = OnSheet(pop3,
@@ -174,7 +174,7 @@ class AccountPageRefusalTest : public AccountPagesTest, public testing::WithPara
         pop3.SetDialOption(DialBeforeChecking);
     }
 
-    CFakeDialComponent dialUp{{L"Office"}};
+    CSimulatedPhoneBook dialUp{"Office"};
 };
 
 // The General page, applied before the refusing page, is kept only in the
@@ -306,7 +306,7 @@ TEST_F(AccountPagesTest, LockMailboxSetupKeepsTheMailboxButNotThePorts)
 
 TEST_F(AccountPagesTest, TheConnectionPageListsThePhoneBookAndStoresTheEntryChosen)
 {
-    const CFakeDialComponent dialUp({L"Office", L"Home"});
+    const CSimulatedPhoneBook dialUp{"Office", "Home"};
     pop3.SetDialOption(DialCheckIfConnected);
     CopyText(pop3.dialSettings.RasEntry, "Office", sizeof pop3.dialSettings.RasEntry);
     std::vector<std::string> entries;
@@ -341,11 +341,12 @@ TEST_F(AccountPagesTest, TheConnectionPageListsThePhoneBookAndStoresTheEntryChos
     EXPECT_EQ(pop3.dialSettings.ConnectionType, 1);
 }
 
-// The test machine has no dial-up component: an account that dials is
+// On a machine without the dial-up component, an account that dials is
 // switched to a LAN connection, and so is a later choice to dial. What the
 // user cannot reach then is neither checked nor changed.
 TEST_F(AccountPagesTest, WithoutTheDialUpComponentTheConnectionPageFallsBackToLan)
 {
+    const CSimulatedPhoneBook noDialUp;
     pop3.SetDialOption(DialBeforeChecking);
     CopyText(pop3.dialSettings.RasEntry, "Office", sizeof pop3.dialSettings.RasEntry);
     pop3.dialSettings.RedialTries = 11;

@@ -1,7 +1,6 @@
-// Checks of the real program against the tests' Dovecot: the profile's
-// accounts are written as the program stores them, "checknow" is handed to
-// the running copy by a second start, and what the check did is read from
-// the copy's activity log window.
+// Checks of the real program against the tests' Dovecot.
+#include "tests/win/ProgramCheckFixture.h"
+
 #include "accounts/AccountList.h"
 #include "accounts/ImapAccount.h"
 #include "accounts/Pop3Account.h"
@@ -17,6 +16,7 @@
 #include "tests/core/ScriptedServer.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/mapi/TestMailFolder.h"
 #include "tray/TrayIcon.h"
 
 #include <commctrl.h>
@@ -34,187 +34,10 @@
 namespace
 {
 
-using Lines = std::vector<std::string>;
-
-constexpr int kLogText = 2153;
-constexpr char kLogTitle[] = "Quorbinet Activity Log";
-
-std::string UniqueName(const char* base)
-{
-    return std::string(base) + std::to_string(GetCurrentProcessId());
-}
-
-std::string Message(const char* subject, const char* date)
-{
-    return std::string("From: Ann <ann@example.org>\r\nSubject: ") + subject + "\r\nDate: " + date +
-           "\r\n\r\nThe body.\r\n";
-}
-
-std::string TimeStampOf(const char* date)
-{
-    char stamp[kTimeStampSize];
-    ConvertHeaderDate(stamp, date);
-    return stamp;
-}
-
-// The texts of the log window's lines, oldest first, without their stamps.
-Lines LogLinesOldestFirst(const std::string& windowText)
-{
-    Lines lines;
-    std::size_t start = 0;
-    while (start < windowText.size())
-    {
-        std::size_t end = windowText.find("\r\n", start);
-        if (end == std::string::npos)
-            end = windowText.size();
-        const std::string line = windowText.substr(start, end - start);
-        const std::size_t text = line.find("] ");
-        lines.push_back(text == std::string::npos ? line : line.substr(text + 2));
-        start = end + 2;
-    }
-    std::reverse(lines.begin(), lines.end());
-    return lines;
-}
-
-bool Contains(const Lines& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-long Occurrences(const Lines& lines, const std::string& line)
-{
-    return static_cast<long>(std::count(lines.begin(), lines.end(), line));
-}
-
-// The values of one POP3 or IMAP account of the profile.
-struct CAccountValues
-{
-    const char* name;
-    const char* server;
-    unsigned short port;
-    std::string user;
-    std::string password;
-    const char* lastInbox;
-    std::uint32_t stayLoggedOn;
-    std::int32_t kind = MailSystemPop3;
-};
-
-class CheckProgramTest : public testing::Test
+class CheckProgramTest : public ProgramCheckFixture
 {
   protected:
-    // The profile's accounts, its empty schedule (so that the clock starts no
-    // check) and its log level, then the running copy.
-    void Start(const std::vector<CAccountValues>& accountValues, std::uint32_t logLevel = LogNormal,
-               int checkOnStart = 0, std::uint32_t socketTimeoutSecs = 10)
-    {
-        CItemList accounts(true);
-        for (const CAccountValues& values : accountValues)
-            accounts.AddTail(MakeAccount(values));
-        const std::string key = profile.SettingsKey();
-        CSchedule schedule;
-        schedule.CheckOnStart = checkOnStart;
-        auto settings = OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true);
-        ASSERT_NE(settings, nullptr);
-        ASSERT_TRUE(SaveAccounts(accounts, *settings));
-        ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
-        WriteDword(*settings, "LogOnlyErrors", logLevel);
-        WriteDword(*settings, "SocketTimeoutSecs", socketTimeoutSecs);
-
-        running = std::make_unique<CProgramRun>(profile.Argument());
-        mainWindow = running->WaitForMainWindow(profile);
-        ASSERT_NE(mainWindow, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (running != nullptr && mainWindow != nullptr)
-        {
-            EXPECT_TRUE(ExitProgram(*running, mainWindow));
-        }
-    }
-
-    static CMailAccount* MakeAccount(const CAccountValues& values)
-    {
-        if (values.kind == MailSystemImap)
-            return FilledAccount<CImapAccount>(values);
-        return FilledAccount<CPop3Account>(values);
-    }
-
-    template <typename Account> static CMailAccount* FilledAccount(const CAccountValues& values)
-    {
-        auto* account = new Account;
-        std::strcpy(account->Name, values.name);
-        std::strcpy(account->MailServer, values.server);
-        account->Port = values.port;
-        std::strcpy(account->Profile, values.user.c_str());
-        std::strcpy(account->MailPassword, values.password.c_str());
-        std::strcpy(account->LastInbox, values.lastInbox);
-        account->StayLoggedOn = values.stayLoggedOn;
-        return account;
-    }
-
-    void Forward(const char* word)
-    {
-        CProgramRun forward(profile.Argument() + " " + word);
-        DWORD code = 1;
-        ASSERT_TRUE(forward.WaitForExit(&code));
-        EXPECT_EQ(code, 0u);
-    }
-
-    // The log lines written since the last call. The copy answers during a
-    // check, so its log may open before the command handed to it is done:
-    // the window's text holds all that the command wrote once it has stayed
-    // the same for a while.
-    Lines LinesAfter(const char* word)
-    {
-        CloseLog();
-        Forward(word);
-        Forward("viewlog");
-        HWND log = running->WaitForWindow("#32770", kLogTitle);
-        EXPECT_NE(log, nullptr);
-        const Lines all = LogLinesOldestFirst(SettledText(GetDlgItem(log, kLogText)));
-        const Lines added(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())), all.end());
-        seen = all.size();
-        return added;
-    }
-
-    static std::string SettledText(HWND control)
-    {
-        constexpr int kSettledPolls = 15;
-        std::string text = WindowText(control);
-        for (int same = 0, polls = 0; same < kSettledPolls && polls < 300; ++polls)
-        {
-            Sleep(100);
-            const std::string now = WindowText(control);
-            same = now == text ? same + 1 : 0;
-            text = now;
-        }
-        return text;
-    }
-
-    void CloseLog()
-    {
-        HWND log = running->WaitForWindow("#32770", kLogTitle, 0);
-        if (log == nullptr)
-            return;
-        PostMessageA(log, WM_COMMAND, IDCANCEL, 0);
-        for (int waited = 0; IsWindow(log) && waited < 500; ++waited)
-            Sleep(20);
-        ASSERT_FALSE(IsWindow(log));
-    }
-
-    // Whether the main window answers a message within 2 seconds.
-    bool Answers() const
-    {
-        DWORD_PTR result = 0;
-        return SendMessageTimeoutA(mainWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
-    }
-
-    CTestMailServer server = CTestMailServer::FromEnvironment();
-    CTestProfile profile{UniqueName("check")};
-    std::unique_ptr<CProgramRun> running;
-    HWND mainWindow = nullptr;
-    std::size_t seen = 0;
+    CheckProgramTest() : ProgramCheckFixture("check") {}
 };
 
 const char kFirstDate[] = "Tue, 1 Jul 2003 10:00:00 +0000";
@@ -250,6 +73,18 @@ TEST_F(CheckProgramTest, CheckNowTellsNewFromOldAndPrunesWhatLeftTheServer)
                                    "Check completed. Total New mail count now 2."}));
 }
 
+// Wine has no Dial-Up Networking: the component beside the program is found,
+// and its reason for the failed dial is logged.
+TEST_F(CheckProgramTest, AnAccountOverDialUpIsNotCheckedWithoutItsConnection)
+{
+    Start({{"Dialled", "127.0.0.1", 1, "ann", "secret", "", 0, MailSystemPop3, "Office"}});
+
+    EXPECT_EQ(LinesAfter("checknow"),
+              (Lines{"Quorbinet started.", "Checking for mail on Dialled", "Dialing Office",
+                     "Unable to dial 'Office': there is no such entry in the Dial-Up Networking phone book.",
+                     "No check."}));
+}
+
 // A message read in another client has \\Seen on the IMAP server: it is not
 // new, and one that was new is gone from the count at the next check.
 TEST_F(CheckProgramTest, AnImapAccountIsCheckedBesideAPop3OneAndReadMailIsNoLongerNew)
@@ -274,6 +109,24 @@ TEST_F(CheckProgramTest, AnImapAccountIsCheckedBesideAPop3OneAndReadMailIsNoLong
                      "New mail count now 1.", "Check completed. Total New mail count now 2."}));
     // The check read no text: what the server holds stays unread.
     EXPECT_EQ(imap.Flags(imap.Messages().back()), "");
+}
+
+// The program loads the mail system's library from beside itself, and the
+// check logs on with new mail downloaded. (The account does not stay logged
+// on, so that no local check of the clock can come first.)
+TEST_F(CheckProgramTest, AMapiAccountIsCheckedThroughTheMailSystemsLibrary)
+{
+    CTestMailFolder folder;
+    folder.AddMessage("1", "From: Ann\nSubject: before LastInbox\nDate: 2003/07/01 10:00\n\nText\n");
+    folder.AddMessage("2", "From: Bob\nSubject: after LastInbox\nDate: 2003/07/01 12:00\n\nText\n");
+    Start({{"Local", "", 0, folder.Profile(), "", "2003/07/01 11:00:00", 0, MailSystemMapi}});
+
+    EXPECT_EQ(LinesAfter("checknow"),
+              (Lines{"Quorbinet started.", "Checking for mail on Local", "New mail count now 1.",
+                     "Check completed. Total New mail count now 1."}));
+    EXPECT_EQ(
+        folder.JournalOf("MAPILog"),
+        (Lines{"MAPILogon MAPI_LOGON_UI|MAPI_NEW_SESSION|MAPI_FORCE_DOWNLOAD -> session 1", "MAPILogoff 1"}));
 }
 
 TEST_F(CheckProgramTest, FailedAccountsAreLoggedAndTheOthersStillChecked)

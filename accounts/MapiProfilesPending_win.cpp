@@ -1,3 +1,0 @@
-#include "accounts/MapiProfiles.h"
-
-void ListMapiProfiles(HWND combo) {}
