@@ -98,6 +98,17 @@ void CMessageList::Exchange(std::uint32_t first, std::uint32_t second)
     index.Exchange(firstMessage, secondMessage);
 }
 
+std::string CMessageList::UidGeneration(const char* account) const
+{
+    const auto found = uidGenerations.find(account);
+    return found == uidGenerations.end() ? std::string() : found->second;
+}
+
+void CMessageList::SetUidGeneration(const char* account, const char* generation)
+{
+    uidGenerations[account] = generation;
+}
+
 bool AddMessage(CMessageList& messages, CMessageInfo* message)
 {
     return messages.Add(message);

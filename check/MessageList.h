@@ -8,6 +8,8 @@
 #include "settings/ItemList.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 // The values of CMessageInfo::state.
 enum MessageState : std::int32_t
@@ -52,11 +54,16 @@ class CMessageList
     void DeleteAt(std::uint32_t position);
     // The records at the two indices change places.
     void Exchange(std::uint32_t first, std::uint32_t second);
+    // The generation (IMAP's UIDVALIDITY) that the uids of the account's
+    // records belong to; empty until its mailbox named one.
+    std::string UidGeneration(const char* account) const;
+    void SetUidGeneration(const char* account, const char* generation);
 
   private:
     // The CMessageInfo pointers, which the list deletes itself.
     CItemList records;
     CMessageIndex index;
+    std::map<std::string, std::string> uidGenerations;
 };
 
 // The process's known messages; never stored.
