@@ -2,11 +2,13 @@
 #ifndef QUORBINET_TESTS_CORE_MAILBOXWALK_H
 #define QUORBINET_TESTS_CORE_MAILBOXWALK_H
 
-#include <ostream>
-#include <string>
-#include <vector>
+#include "protocols/Mailbox.h"
 
-class CMailbox;
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 struct CWalkedHeader
 {
@@ -19,6 +21,27 @@ struct CWalkedHeader
 
 bool operator==(const CWalkedHeader& a, const CWalkedHeader& b);
 std::ostream& operator<<(std::ostream& out, const CWalkedHeader& header);
+
+// The uids that the walk's list holds, of one generation.
+class CKnownUids : public CKnownMessages
+{
+  public:
+    explicit CKnownUids(std::set<std::string> known = {}, std::string generation = "")
+        : uids(std::move(known)), uidGeneration(std::move(generation))
+    {
+    }
+
+    bool IsKnown(const char* uid) const override { return uids.count(uid) != 0; }
+    void TakeUidGeneration(const char* generation) override
+    {
+        if (uidGeneration != generation)
+            uids.clear();
+        uidGeneration = generation;
+    }
+
+    std::set<std::string> uids;
+    std::string uidGeneration;
+};
 
 // Every header from the first on, each step checked to clear the start flag.
 std::vector<CWalkedHeader> WalkMailbox(CMailbox& mailbox);
