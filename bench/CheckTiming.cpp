@@ -72,7 +72,7 @@ class CUnixProcess
         return CUnixProcess(
             [&variable](const std::string& folder)
             {
-                return ReadFile(folder + "\\comm") == "wineserver\n" &&
+                return ReadFile(folder + "\\comm").rfind("wineserver", 0) == 0 &&
                        (std::string(1, '\0') + ReadFile(folder + "\\environ")).find('\0' + variable) !=
                            std::string::npos;
             });

@@ -55,7 +55,7 @@ void CPop3Session::Authorise(std::unique_ptr<CMailSocket> connection, const char
     Attach(std::move(connection));
     capabilitiesAsked = false;
     walkIsListed = false;
-    readAhead.clear();
+    ahead.Clear();
     // A server that greets with -ERR will not serve us: it gets no user name
     // and no password.
     if (!ReadStatus("greeting"))
@@ -168,7 +168,7 @@ int CPop3Session::FetchNextHeader(int* start, char* uid, char* author, char* sub
     {
         ThrowIfBroken();
         *start = 0;
-        readAhead.clear();
+        ahead.Clear();
         walkPosition = 0;
         walkIsListed = knownMessages != nullptr && TakeListings();
         if (!walkIsListed)
@@ -251,12 +251,10 @@ void CPop3Session::ListedUid(long number, char* uid) const
         std::snprintf(uid, kUidSize, "%ld", number);
 }
 
-// The messages in the order of the LIST listing. A message read ahead is
-// handed out as read, even if the walk has come to know its uid since (a
-// duplicate); one that was known when its window was read is known still.
+// The messages in the order of the LIST listing.
 int CPop3Session::FetchNextListed(char* uid, char* author, char* subject, char* date, int* size)
 {
-    if (readAhead.empty())
+    if (ahead.headers.empty())
         ThrowIfBroken();
     if (walkPosition >= sizes.size())
         return 0;
@@ -264,28 +262,12 @@ int CPop3Session::FetchNextListed(char* uid, char* author, char* subject, char* 
     ListedUid(message.number, uid);
     author[0] = subject[0] = date[0] = '\0';
     *size = message.size;
-    const bool wasReadAhead = !readAhead.empty() && readAhead.front().position == walkPosition;
-    if (!wasReadAhead && (!readAhead.empty() || IsKnown(uid)))
-    {
-        ++walkPosition;
-        return 1;
-    }
-    if (!wasReadAhead)
+    const CHeadersAhead::Step step = ahead.At(walkPosition, IsKnown(uid));
+    if (step == CHeadersAhead::Step::Read)
         ReadAhead();
     ++walkPosition;
-    const CReadAhead& header = readAhead.front();
-    if (header.failure)
-    {
-        const std::exception_ptr failure = header.failure;
-        readAhead.clear();
-        std::rethrow_exception(failure);
-    }
-    CopyText(author, header.author, kAuthorSize);
-    CopyText(subject, header.subject, kSubjectSize);
-    CopyText(date, header.date, kDateSize);
-    if (header.size != 0)
-        *size = header.size;
-    readAhead.pop_front();
+    if (step != CHeadersAhead::Step::PassOver)
+        ahead.TakeNext(author, subject, date, size);
     return 1;
 }
 
@@ -320,9 +302,7 @@ void CPop3Session::ReadWindow(const std::vector<std::size_t>& window)
     SendQueued();
     for (const std::size_t position : window)
     {
-        readAhead.emplace_back();
-        CReadAhead& header = readAhead.back();
-        header.position = position;
+        CHeaderAhead& header = ahead.Add(position);
         try
         {
             ReadTopReply(header);
@@ -336,25 +316,24 @@ void CPop3Session::ReadWindow(const std::vector<std::size_t>& window)
     RetrieveRefused();
 }
 
-void CPop3Session::ReadTopReply(CReadAhead& header)
+void CPop3Session::ReadTopReply(CHeaderAhead& header)
 {
     if (!ReadStatus("reply to TOP"))
-    {
-        header.topRefused = true;
         return;
-    }
     header.size = ParseMessageSize(line);
     ReadHeaderFields(header.author, header.subject, header.date);
+    header.complete = true;
 }
 
 // RETR in place of TOP, once the window's replies are all read; a message
 // that it cannot give either ends the window there.
 void CPop3Session::RetrieveRefused()
 {
-    for (std::size_t i = 0; i < readAhead.size() && !readAhead[i].failure; ++i)
+    std::deque<CHeaderAhead>& headers = ahead.headers;
+    for (std::size_t i = 0; i < headers.size() && !headers[i].failure; ++i)
     {
-        CReadAhead& header = readAhead[i];
-        if (!header.topRefused)
+        CHeaderAhead& header = headers[i];
+        if (header.complete)
             continue;
         const long number = sizes[header.position].number;
         try
@@ -363,11 +342,12 @@ void CPop3Session::RetrieveRefused()
             if (!ReadStatus("reply to RETR"))
                 RefuseMessage(number);
             ReadHeaderFields(header.author, header.subject, header.date);
+            header.complete = true;
         }
         catch (...)
         {
             header.failure = std::current_exception();
-            readAhead.resize(i + 1);
+            headers.resize(i + 1);
         }
     }
 }

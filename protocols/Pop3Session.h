@@ -4,11 +4,10 @@
 
 #include "protocols/Mailbox.h"
 
+#include "protocols/HeadersAhead.h"
 #include "protocols/Pop3Replies.h"
 
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,18 +56,6 @@ class CPop3Session : public CMailboxSession
     void SetKnownMessages(CKnownMessages* known) override { knownMessages = known; }
 
   private:
-    // A message of the LIST listing whose header was read ahead, or the
-    // failure that ended the window there.
-    struct CReadAhead
-    {
-        std::size_t position;
-        char author[kAuthorSize];
-        char subject[kSubjectSize];
-        char date[kDateSize];
-        int size;
-        bool topRefused;
-        std::exception_ptr failure;
-    };
     struct CListedSize
     {
         long number;
@@ -100,7 +87,7 @@ class CPop3Session : public CMailboxSession
     int FetchNextListed(char* uid, char* author, char* subject, char* date, int* size);
     void ReadAhead();
     void ReadWindow(const std::vector<std::size_t>& window);
-    void ReadTopReply(CReadAhead& header);
+    void ReadTopReply(CHeaderAhead& header);
     void RetrieveRefused();
     [[noreturn]] void RefuseMessage(long number);
 
@@ -115,7 +102,8 @@ class CPop3Session : public CMailboxSession
     CUidListing uids;
     std::vector<CListedSize> sizes;
     std::size_t walkPosition = 0;
-    std::deque<CReadAhead> readAhead;
+    // By positions in the LIST listing.
+    CHeadersAhead ahead;
 };
 
 #endif

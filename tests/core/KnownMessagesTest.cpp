@@ -9,6 +9,7 @@
 #include "protocols/ByteStream.h"
 #include "protocols/Pop3Session.h"
 #include "protocols/SocketException.h"
+#include "tests/core/MailboxWalk.h"
 #include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -134,27 +135,6 @@ class CModelPop3 : public CByteStream
     std::string out;
 };
 
-// The session's walk as it is without the known messages.
-class CEveryMessageWalk : public CMailbox
-{
-  public:
-    explicit CEveryMessageWalk(CMailbox& walked) : mailbox(walked) {}
-
-    int FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date, int* size) override
-    {
-        return mailbox.FetchNextHeader(start, uid, author, subject, date, size);
-    }
-    int FetchText(int maxLines, const char* uid, std::string& text, int size) override
-    {
-        return mailbox.FetchText(maxLines, uid, text, size);
-    }
-    int DeleteMessage(const char* uid) override { return mailbox.DeleteMessage(uid); }
-    int IsUnread(const char* uid) override { return mailbox.IsUnread(uid); }
-
-  private:
-    CMailbox& mailbox;
-};
-
 // What a check leaves: the list, record by record, the account's new count,
 // whether the reading completed and the log.
 std::string Snapshot(const CMessageList& messages, std::int32_t newCount, bool completed)
@@ -270,5 +250,57 @@ TEST_P(KnownMessagesTest, LeaveWhatFetchingEveryMessageLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KnownMessagesTest, testing::ValuesIn(knownMessagesCases), CaseName());
+
+// A mailbox of one message under a generation of uids, that notes whether
+// the list knew the message when the walk began.
+class CGenerationMailbox : public CMailbox
+{
+  public:
+    int FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date, int* size) override
+    {
+        if (!*start)
+            return 0;
+        *start = 0;
+        known->TakeUidGeneration(generation.c_str());
+        knewIt = known->IsKnown("17");
+        std::strcpy(uid, "17");
+        author[0] = subject[0] = date[0] = '\0';
+        *size = 0;
+        return 1;
+    }
+    int FetchText(int, const char*, std::string&, int) override { return 0; }
+    int DeleteMessage(const char*) override { return 0; }
+    void SetKnownMessages(CKnownMessages* knownMessages) override { known = knownMessages; }
+
+    std::string generation;
+    bool knewIt = false;
+
+  private:
+    CKnownMessages* known = nullptr;
+};
+
+TEST(UidGenerationTest, AnotherGenerationKnowsNoneOfTheAccountsRecords)
+{
+    const CTestSettings settings{LogNormal};
+    CPop3Account account;
+    std::strcpy(account.Name, "Home");
+    CMessageList messages;
+    CGenerationMailbox mailbox;
+    const auto check = [&](const char* generation)
+    {
+        mailbox.generation = generation;
+        CCheckProgress progress;
+        bool completed = false;
+        ReadMailbox(mailbox, account, messages, progress, completed);
+        return mailbox.knewIt;
+    };
+    EXPECT_FALSE(check("100"));
+    EXPECT_TRUE(check("100"));
+    EXPECT_FALSE(check("200"));
+    EXPECT_TRUE(check("200"));
+    RemoveAccountMessages(messages, "Home");
+    EXPECT_FALSE(check("200"));
+    EXPECT_EQ(messages.GetCount(), 1u);
+}
 
 } // namespace

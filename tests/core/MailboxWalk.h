@@ -43,6 +43,27 @@ class CKnownUids : public CKnownMessages
     std::string uidGeneration;
 };
 
+// The session's walk as it is without the known messages.
+class CEveryMessageWalk : public CMailbox
+{
+  public:
+    explicit CEveryMessageWalk(CMailbox& walked) : mailbox(walked) {}
+
+    int FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date, int* size) override
+    {
+        return mailbox.FetchNextHeader(start, uid, author, subject, date, size);
+    }
+    int FetchText(int maxLines, const char* uid, std::string& text, int size) override
+    {
+        return mailbox.FetchText(maxLines, uid, text, size);
+    }
+    int DeleteMessage(const char* uid) override { return mailbox.DeleteMessage(uid); }
+    int IsUnread(const char* uid) override { return mailbox.IsUnread(uid); }
+
+  private:
+    CMailbox& mailbox;
+};
+
 // Every header from the first on, each step checked to clear the start flag.
 std::vector<CWalkedHeader> WalkMailbox(CMailbox& mailbox);
 

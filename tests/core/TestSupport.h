@@ -27,6 +27,11 @@ class CRecordingLog : public CLogSink
 // The texts of the log's lines, the newest first.
 std::vector<std::string> LogLinesNewestFirst(const CActivityLog& log = g_activityLog);
 
+class CMessageList;
+
+// Every record of the list with the fields a check fills, a line each.
+std::string RecordsText(const CMessageList& messages);
+
 // The bytes the heap gave a block allocated with new[]: at least what was
 // asked for, and little more.
 std::size_t HeapBlockSize(const void* block);
