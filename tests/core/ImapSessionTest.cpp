@@ -492,23 +492,11 @@ TEST_P(ListedImapTest, FetchesOnlyWhatItDoesNotKnow)
     CKnownUids known(c.known, c.generation);
     imap.session.SetKnownMessages(&known);
     std::vector<CListedImapHeader> headers;
-    std::string failure;
-    int start = 1;
-    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
-    int size = 0;
-    try
-    {
-        while (imap.session.FetchNextHeader(&start, uid, author, subject, date, &size))
+    const std::string failure = WalkUntilFailure(
+        imap.session,
+        [&](const char* uid, const char* author, const char* subject, const char*, int size) {
             headers.push_back({uid, author, subject, size, imap.session.IsUnread(uid)});
-    }
-    catch (const CSocketException& failed)
-    {
-        failure = failed.message;
-    }
-    catch (const CMessageException& failed)
-    {
-        failure = failed.message;
-    }
+        });
     EXPECT_EQ(headers, c.headers);
     EXPECT_EQ(failure, c.failure);
     EXPECT_EQ(imap.ClientText(), imap.dialogue.clientText);

@@ -3,6 +3,8 @@
 #define QUORBINET_TESTS_CORE_MAILBOXWALK_H
 
 #include "protocols/Mailbox.h"
+#include "protocols/MessageException.h"
+#include "protocols/SocketException.h"
 
 #include <ostream>
 #include <set>
@@ -66,5 +68,28 @@ class CEveryMessageWalk : public CMailbox
 
 // Every header from the first on, each step checked to clear the start flag.
 std::vector<CWalkedHeader> WalkMailbox(CMailbox& mailbox);
+
+// Walks from the first header on, handing each one's uid, author, subject and
+// size to take, up to the end or a failure: the failure's text, "" for none.
+template <typename Take> std::string WalkUntilFailure(CMailbox& mailbox, Take take)
+{
+    int start = 1;
+    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
+    int size = 0;
+    try
+    {
+        while (mailbox.FetchNextHeader(&start, uid, author, subject, date, &size))
+            take(uid, author, subject, date, size);
+    }
+    catch (const CSocketException& failed)
+    {
+        return failed.message;
+    }
+    catch (const CMessageException& failed)
+    {
+        return failed.message;
+    }
+    return "";
+}
 
 #endif

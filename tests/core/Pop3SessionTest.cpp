@@ -825,23 +825,11 @@ TEST_P(ListedWalkTest, FetchesOnlyWhatItDoesNotKnow)
     CKnownUids known(c.known);
     pop3.session.SetKnownMessages(&known);
     std::vector<Header> headers;
-    std::string failure;
-    int start = 1;
-    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
-    int size = 0;
-    try
-    {
-        while (pop3.session.FetchNextHeader(&start, uid, author, subject, date, &size))
+    const std::string failure = WalkUntilFailure(
+        pop3.session,
+        [&](const char* uid, const char* author, const char* subject, const char* date, int size) {
             headers.push_back({uid, author, subject, date, size});
-    }
-    catch (const CSocketException& failed)
-    {
-        failure = failed.message;
-    }
-    catch (const CMessageException& failed)
-    {
-        failure = failed.message;
-    }
+        });
     EXPECT_EQ(headers, c.headers);
     EXPECT_EQ(failure, c.failure);
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
