@@ -195,12 +195,13 @@ class CSelectedMailbox : public CUntaggedHandler
   private:
     void Line(const std::string& line, bool continued) override
     {
-        ImapNumber exists = 0;
         if (continued)
             return;
+        ImapNumber exists = 0;
         if (ParseNumberedResponse(line.c_str(), "EXISTS", &exists))
             count = exists;
-        ParseUidValidity(line.c_str(), &uidValidity);
+        else
+            ParseUidValidity(line.c_str(), &uidValidity);
     }
 };
 
