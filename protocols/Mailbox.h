@@ -59,9 +59,9 @@ class CMailbox
     // 0 when the check is to pass the message over as read.
     virtual int IsUnread(const char* uid) { return 1; }
     // For the walks that follow (null: none). A reader may then hand out a
-    // known message with its uid alone, the other outputs left empty and its
-    // size 0, which the walk does not need for a message it revisits; one
-    // that cannot tell walks as without it.
+    // known message with its uid alone, author, subject and date left empty
+    // and the size 0 or as listed, which the walk does not need for a message
+    // it revisits; a reader that cannot tell walks as without it.
     virtual void SetKnownMessages(CKnownMessages* known) {}
 };
 
