@@ -1,15 +1,18 @@
-// Times one check by the real program, started as a user starts it:
+// Times two checks by the real program, started as a user starts it:
 // "Quorbinet.exe mailbox=PROFILE", then a second start with "checknow", which
-// hands the command to the first and ends. The check is over when the
-// activity log shows "Check completed. Total New mail count now %d.".
+// hands the command to the first and ends, and a third once that check is
+// over: the first check, and a later one of the unchanged mailbox. A check is
+// over when the activity log shows "Check completed. Total New mail count
+// now %d.".
 //
 //   check_timing PROFILE [TIMEOUT_SECONDS]
 //
 // PROFILE's settings must already be there. Prints one line of KEY=VALUE
 // pairs: start_ms (from the start until the main window is there), check_ms
-// (from the second start until the log line), cpu_ms (the program's
-// processor time over that span), peak_kb (the program's peak resident size
-// by then) and new (the count of the log line). Exits with 0 when the check
+// (from the second start until the log line), cpu_ms (the processor time of
+// the program and of the Wine server over that span), again_ms and
+// again_cpu_ms (the same for the later check), peak_kb (the program's peak
+// resident size by then) and new (the count of the log line). Exits with 0 when the check
 // completed in time; otherwise prints the log and exits with 1. The program
 // is ended either way.
 #include "resources/resource.h"
@@ -49,11 +52,33 @@ LARGE_INTEGER Now()
 // Wine gives no processor times of another process, so the program is
 // measured as the Unix process that runs it, whose /proc entry drive Z: (the
 // Unix root) shows: found by its command line, which holds the program's name
-// and its "mailbox=" word and nothing after it.
+// and its "mailbox=" word and nothing after it. Every system call of the
+// program costs the Wine server as much again, so it is measured too: the
+// wineserver of this prefix.
 class CUnixProcess
 {
   public:
-    explicit CUnixProcess(const std::string& mailboxWord)
+    static CUnixProcess Program(const std::string& mailboxWord)
+    {
+        return CUnixProcess([&mailboxWord](const std::string& folder)
+                            { return IsProgramWith(ReadFile(folder + "\\cmdline"), mailboxWord); });
+    }
+
+    static CUnixProcess WineServer()
+    {
+        char prefix[MAX_PATH] = {};
+        GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+        const std::string variable = std::string("WINEPREFIX=") + prefix + '\0';
+        return CUnixProcess(
+            [&variable](const std::string& folder)
+            {
+                return ReadFile(folder + "\\comm").rfind("wineserver", 0) == 0 &&
+                       (std::string(1, '\0') + ReadFile(folder + "\\environ")).find('\0' + variable) !=
+                           std::string::npos;
+            });
+    }
+
+    template <typename Wanted> explicit CUnixProcess(Wanted isWanted)
     {
         WIN32_FIND_DATAA entry;
         HANDLE search = FindFirstFileA("Z:\\proc\\*", &entry);
@@ -62,7 +87,7 @@ class CUnixProcess
         do
         {
             const std::string folder = std::string("Z:\\proc\\") + entry.cFileName;
-            if (IsProgramWith(ReadFile(folder + "\\cmdline"), mailboxWord))
+            if (entry.cFileName[0] >= '1' && entry.cFileName[0] <= '9' && isWanted(folder))
                 path = folder;
         } while (path.empty() && FindNextFileA(search, &entry));
         FindClose(search);
@@ -118,26 +143,54 @@ class CUnixProcess
     std::string path;
 };
 
-// The new count of the completion line, or -1 when there is none.
-long CompletedCount(const std::string& log)
+// The new count of a completion line once the log holds checks of them, or
+// -1 until it does.
+long CompletedCount(const std::string& log, int checks)
 {
-    const std::size_t line = log.find(kCompleted);
-    return line == std::string::npos ? -1 : std::atol(log.c_str() + line + sizeof kCompleted - 1);
+    std::size_t line = std::string::npos;
+    for (std::size_t from = 0; checks > 0; --checks, from = line + 1)
+    {
+        line = log.find(kCompleted, from);
+        if (line == std::string::npos)
+            return -1;
+    }
+    return std::atol(log.c_str() + line + sizeof kCompleted - 1);
 }
 
-// The count of the completion line, or -1 when the time ran out. Only the
-// time tells a failed check: the program's thread answers the log's readers
-// also in the middle of a check, whenever it waits on another process.
-long WaitForCompletion(HWND logText, DWORD timeoutMs)
+// The count of the completion line of the check, or -1 when the time ran
+// out. Only the time tells a failed check: the program's thread answers the
+// log's readers also in the middle of a check, whenever it waits on another
+// process.
+long WaitForCompletion(HWND logText, int checks, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
     for (;;)
     {
-        const long count = CompletedCount(WindowText(logText));
+        const long count = CompletedCount(WindowText(logText), checks);
         if (count >= 0 || GetTickCount() - start >= timeoutMs)
             return count;
         Sleep(kPollMs);
     }
+}
+
+struct CCheckTimes
+{
+    double wallMs;
+    double cpuMs;
+    long count;
+};
+
+// The checks'th check of the program, asked for as a user asks.
+CCheckTimes TimeOneCheck(const std::string& profile, HWND logText, int checks, DWORD timeoutMs,
+                         const CUnixProcess& program, const CUnixProcess& wineServer)
+{
+    const double cpuBefore = program.CpuMilliseconds() + wineServer.CpuMilliseconds();
+    const LARGE_INTEGER asked = Now();
+    CProgramRun command("mailbox=" + profile + " checknow");
+    const long count = WaitForCompletion(logText, checks, timeoutMs);
+    const LARGE_INTEGER completed = Now();
+    const double cpu = program.CpuMilliseconds() + wineServer.CpuMilliseconds() - cpuBefore;
+    return {Milliseconds(asked, completed), cpu, count};
 }
 
 int Fail(const char* what)
@@ -157,29 +210,28 @@ int TimeCheck(const std::string& profile, DWORD timeoutMs)
     PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_LOG, 0);
     HWND logWindow = program.WaitForWindow("#32770", "Quorbinet Activity Log");
     HWND logText = logWindow == nullptr ? nullptr : GetDlgItem(logWindow, IDC_LOG_TEXT);
-    const CUnixProcess process("mailbox=" + profile);
-    if (!process.Found() || logText == nullptr)
+    const CUnixProcess process = CUnixProcess::Program("mailbox=" + profile);
+    const CUnixProcess wineServer = CUnixProcess::WineServer();
+    if (!process.Found() || !wineServer.Found() || logText == nullptr)
     {
         ExitProgram(program, mainWindow);
-        return Fail("the program's activity log or process could not be watched");
+        return Fail("the program's activity log, its process or the Wine server could not be watched");
     }
 
-    const double cpuBefore = process.CpuMilliseconds();
-    const LARGE_INTEGER asked = Now();
-    CProgramRun command("mailbox=" + profile + " checknow");
-    const long count = WaitForCompletion(logText, timeoutMs);
-    const LARGE_INTEGER completed = Now();
-    const double cpu = process.CpuMilliseconds() - cpuBefore;
+    const CCheckTimes first = TimeOneCheck(profile, logText, 1, timeoutMs, process, wineServer);
+    const CCheckTimes again =
+        first.count < 0 ? first : TimeOneCheck(profile, logText, 2, timeoutMs, process, wineServer);
     const long peakKb = process.PeakKb();
     const std::string log = WindowText(logText);
     ExitProgram(program, mainWindow);
-    if (count < 0)
+    if (again.count < 0)
     {
         std::fprintf(stderr, "%s", log.c_str());
-        return Fail("the check did not complete in time (its log is above)");
+        return Fail("a check did not complete in time (its log is above)");
     }
-    std::printf("start_ms=%.0f check_ms=%.0f cpu_ms=%.0f peak_kb=%ld new=%ld\n", Milliseconds(started, ready),
-                Milliseconds(asked, completed), cpu, peakKb, count);
+    std::printf("start_ms=%.0f check_ms=%.0f cpu_ms=%.0f again_ms=%.0f again_cpu_ms=%.0f peak_kb=%ld new=%ld\n",
+                Milliseconds(started, ready), first.wallMs, first.cpuMs, again.wallMs, again.cpuMs, peakKb,
+                first.count);
     return 0;
 }
 

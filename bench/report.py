@@ -4,7 +4,9 @@
   native-*.json   Google Benchmark's output, one case per file
   curl-P-N-R.txt  GNU time's line for run R of curl's job on N messages over
                   protocol P (pop3, imap)
-  wine-N.txt      bench/CheckTiming.cpp's line for a check of N messages
+  floor-P-N-R.txt the same for bench/floor.py
+  wine-N.txt      bench/CheckTiming.cpp's line for a first and a later check
+                  of N messages
 
   report.py RESULTS NPROC COUNT...
 """
@@ -53,19 +55,28 @@ CURL_JOBS = {
 }
 
 
-def curl_row(results, protocol, size):
+FLOOR_JOBS = {
+    "pop3": "floor, POP3 UIDL + LIST + pipelined TOP n 0",
+    "imap": "floor, IMAP one UID FETCH 1:*",
+}
+
+
+def timed_row(results, tool, jobs, protocol, size):
     runs = [
-        key_values(path) for path in sorted(glob.glob(os.path.join(results, f"curl-{protocol}-{size}-*.txt")))
+        key_values(path) for path in sorted(glob.glob(os.path.join(results, f"{tool}-{protocol}-{size}-*.txt")))
     ]
     wall = statistics.mean(run["wall_s"] for run in runs) * 1000
     cpu = statistics.mean(run["user_s"] + run["system_s"] for run in runs) * 1000
     peak = max(run["peak_kb"] for run in runs)
-    return (f"{CURL_JOBS[protocol]} ({len(runs)} runs)", size, wall, cpu, peak)
+    return (f"{jobs[protocol]} ({len(runs)} runs)", size, wall, cpu, peak)
 
 
-def wine_row(results, size):
+def wine_rows(results, size):
     check = key_values(os.path.join(results, f"wine-{size}.txt"))
-    return ("Quorbinet.exe under Wine, checknow", size, check["check_ms"], check["cpu_ms"], check["peak_kb"])
+    return [
+        ("Quorbinet.exe under Wine, first check", size, check["check_ms"], check["cpu_ms"], check["peak_kb"]),
+        ("Quorbinet.exe under Wine, later check", size, check["again_ms"], check["again_cpu_ms"], check["peak_kb"]),
+    ]
 
 
 def print_table(rows):
@@ -94,6 +105,17 @@ def print_comparisons(rows, sizes):
         print(f"\nWall time of the native {name} first check against curl's:")
         for size in sizes:
             print(f"  {size:6d} messages: x {native[size][0] / peer[size][0]:.2f}")
+    first_check = by_job["Quorbinet.exe under Wine, first check"]
+    later_check = by_job["Quorbinet.exe under Wine, later check"]
+    floor = next(cases for job, cases in by_job.items() if job.startswith(FLOOR_JOBS["pop3"]))
+    curl = next(cases for job, cases in by_job.items() if job.startswith(CURL_JOBS["pop3"]))
+    print("\nWall time of the POP3 check under Wine: first against the floor and curl, later against first:")
+    for size in sizes:
+        print(
+            f"  {size:6d} messages: x {first_check[size][0] / floor[size][0]:.2f} of the floor,"
+            f" x {first_check[size][0] / curl[size][0]:.2f} of curl,"
+            f" later {100 * later_check[size][0] / first_check[size][0]:.1f} % of first"
+        )
     native = by_job["native POP3 walk + bookkeeping, first check"]
     tls = by_job["native POP3 walk over TLS, first check"]
     print("\nWall time of the native POP3 first check over TLS against plain text:")
@@ -103,8 +125,11 @@ def print_comparisons(rows, sizes):
 
 def main(results, nproc, sizes):
     rows = native_rows(results)
-    rows += [curl_row(results, protocol, size) for protocol in CURL_JOBS for size in sizes]
-    rows += [wine_row(results, size) for size in sizes]
+    rows += [timed_row(results, "curl", CURL_JOBS, protocol, size) for protocol in CURL_JOBS for size in sizes]
+    rows += [timed_row(results, "floor", FLOOR_JOBS, protocol, size) for protocol in FLOOR_JOBS for size in sizes]
+    for size in sizes:
+        rows += wine_rows(results, size)
+    print("CPU of the Wine rows: the program's and the Wine server's.")
     print(f"\nA check of one POP3 account and of one IMAP account, Dovecot on 127.0.0.1; this machine has {nproc} processors.\n")
     print_table(rows)
     print_comparisons(rows, sizes)

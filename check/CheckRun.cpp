@@ -136,6 +136,29 @@ void WalkHeaders(CMailbox& mailbox, const CMailAccount& account, CMessageList& m
     }
 }
 
+// The account's records as the mailbox's reader sees them: it need not fetch
+// a message that the walk will only revisit.
+class CKnownInList : public CKnownMessages
+{
+  public:
+    CKnownInList(CMessageList& list, const char* accountName) : messages(list), account(accountName) {}
+
+    bool IsKnown(const char* uid) const override
+    {
+        return sameGeneration && FindMessage(messages, account, uid) != nullptr;
+    }
+    void TakeUidGeneration(const char* generation) override
+    {
+        sameGeneration = messages.UidGeneration(account) == generation;
+        messages.SetUidGeneration(account, generation);
+    }
+
+  private:
+    CMessageList& messages;
+    const char* account;
+    bool sameGeneration = true;
+};
+
 void EndReading(CMessageList& messages, const CMailAccount& account, CCheckProgress& check,
                 const char* reason)
 {
@@ -153,6 +176,8 @@ std::int32_t ReadMailbox(CMailbox& mailbox, const CMailAccount& account, CMessag
     MarkAccountUnseen(messages, account.Name);
     std::int32_t newInAccount = 0;
     completed = false;
+    CKnownInList known(messages, account.Name);
+    mailbox.SetKnownMessages(&known);
     try
     {
         WalkHeaders(mailbox, account, messages, check, newInAccount);
@@ -166,6 +191,7 @@ std::int32_t ReadMailbox(CMailbox& mailbox, const CMailAccount& account, CMessag
     {
         EndReading(messages, account, check, failure.message);
     }
+    mailbox.SetKnownMessages(nullptr);
     return newInAccount;
 }
 

@@ -45,17 +45,6 @@ void ChangeState(CMessageList& messages, std::int32_t from, std::int32_t to)
     }
 }
 
-// From the last index to the first, so that a removal never moves a record
-// still to be looked at.
-template <typename Predicate> void RemoveMessagesWhere(CMessageList& messages, Predicate isToRemove)
-{
-    for (std::uint32_t i = messages.GetCount(); i-- > 0;)
-    {
-        if (isToRemove(*MessageAt(messages, i)))
-            messages.DeleteAt(i);
-    }
-}
-
 } // namespace
 
 CMessageList::~CMessageList()
@@ -89,6 +78,20 @@ void CMessageList::DeleteAt(std::uint32_t position)
     delete message;
 }
 
+void CMessageList::DeleteWhere(const std::function<bool(const CMessageInfo&)>& isToRemove)
+{
+    records.RemoveWhere(
+        [this, &isToRemove](void* item)
+        {
+            auto* message = static_cast<CMessageInfo*>(item);
+            if (!isToRemove(*message))
+                return false;
+            index.Remove(message);
+            delete message;
+            return true;
+        });
+}
+
 void CMessageList::Exchange(std::uint32_t first, std::uint32_t second)
 {
     CMessageInfo* firstMessage = MessageAt(records, first);
@@ -96,6 +99,17 @@ void CMessageList::Exchange(std::uint32_t first, std::uint32_t second)
     records.SetAt(first, secondMessage);
     records.SetAt(second, firstMessage);
     index.Exchange(firstMessage, secondMessage);
+}
+
+std::string CMessageList::UidGeneration(const char* account) const
+{
+    const auto found = uidGenerations.find(account);
+    return found == uidGenerations.end() ? std::string() : found->second;
+}
+
+void CMessageList::SetUidGeneration(const char* account, const char* generation)
+{
+    uidGenerations[account] = generation;
 }
 
 bool AddMessage(CMessageList& messages, CMessageInfo* message)
@@ -173,13 +187,15 @@ void RestoreAccountUnseen(CMessageList& messages, const char* account)
 
 void RemoveGone(CMessageList& messages)
 {
-    RemoveMessagesWhere(messages, [](const CMessageInfo& message) { return message.state == MessageGone; });
+    messages.DeleteWhere([](const CMessageInfo& message) { return message.state == MessageGone; });
 }
 
+// The name is copied first: it may be the text of a record that goes.
 void RemoveAccountMessages(CMessageList& messages, const char* account)
 {
-    RemoveMessagesWhere(messages,
-                        [account](const CMessageInfo& message) { return IsOfAccount(message, account); });
+    const std::string name(account);
+    messages.SetUidGeneration(name.c_str(), "");
+    messages.DeleteWhere([&name](const CMessageInfo& message) { return IsOfAccount(message, name.c_str()); });
 }
 
 void AcknowledgeNew(CMessageList& messages)

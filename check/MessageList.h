@@ -8,6 +8,9 @@
 #include "settings/ItemList.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 
 // The values of CMessageInfo::state.
 enum MessageState : std::int32_t
@@ -50,13 +53,21 @@ class CMessageList
     CMessageInfo* Find(const char* account, const char* uid) const { return index.Find(account, uid); }
     // Removes the record at that position and deletes it.
     void DeleteAt(std::uint32_t position);
+    // Removes and deletes, in one pass from the last record to the first,
+    // every record that isToRemove is true for.
+    void DeleteWhere(const std::function<bool(const CMessageInfo&)>& isToRemove);
     // The records at the two indices change places.
     void Exchange(std::uint32_t first, std::uint32_t second);
+    // The generation (IMAP's UIDVALIDITY) that the uids of the account's
+    // records belong to; empty until its mailbox named one.
+    std::string UidGeneration(const char* account) const;
+    void SetUidGeneration(const char* account, const char* generation);
 
   private:
     // The CMessageInfo pointers, which the list deletes itself.
     CItemList records;
     CMessageIndex index;
+    std::map<std::string, std::string> uidGenerations;
 };
 
 // The process's known messages; never stored.

@@ -162,6 +162,38 @@ bool ParseFetchedNumber(const char* line, const char* item, ImapNumber* number)
     return at != nullptr && ReadNumber(at + std::strlen(item) + 1, number);
 }
 
+bool ParseUidValidity(const char* line, std::string* validity)
+{
+    const char kCode[] = "[UIDVALIDITY ";
+    if (strncasecmp(line, "* OK ", 5) != 0 || strncasecmp(line + 5, kCode, sizeof kCode - 1) != 0)
+        return false;
+    const char* digits = line + 5 + sizeof kCode - 1;
+    const char* end = nullptr;
+    ImapNumber value = 0;
+    if (!ReadNumber(digits, &value, &end) || *end != ']')
+        return false;
+    validity->assign(digits, end);
+    return true;
+}
+
+std::string UidSet(const std::vector<ImapNumber>& uids)
+{
+    std::string set;
+    for (std::size_t first = 0; first < uids.size();)
+    {
+        std::size_t last = first;
+        while (last + 1 < uids.size() && uids[last + 1] == uids[last] + 1)
+            ++last;
+        if (!set.empty())
+            set += ',';
+        set += std::to_string(uids[first]);
+        if (last > first)
+            set += ':' + std::to_string(uids[last]);
+        first = last + 1;
+    }
+    return set;
+}
+
 bool ParseUid(const char* text, ImapNumber* uid)
 {
     const char* end = nullptr;

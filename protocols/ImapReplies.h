@@ -61,6 +61,14 @@ bool ParseNumberedResponse(const char* line, const char* word, ImapNumber* numbe
 // item or its number is missing.
 bool ParseFetchedNumber(const char* line, const char* item, ImapNumber* number);
 
+// The digits of the "[UIDVALIDITY 3857529045]" code of an untagged OK line,
+// as SELECT gives it. False for any other line.
+bool ParseUidValidity(const char* line, std::string* validity);
+
+// The UIDs as the set of a UID command, runs of consecutive ones as ranges:
+// "3:5,9". The UIDs ascend.
+std::string UidSet(const std::vector<ImapNumber>& uids);
+
 // Whether the FLAGS list of a FETCH response holds \Seen (any letter case).
 bool HasSeenFlag(const char* line);
 

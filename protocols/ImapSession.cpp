@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 
 // What the untagged lines of a response and the literals they announce go to.
 // A response's first line starts with "* "; after a literal, the rest of its
@@ -183,21 +185,122 @@ class CListedCapability : public CUntaggedHandler
     const char* capability;
 };
 
-// The newest "* 18 EXISTS" of a response.
-class CExistsCount : public CUntaggedHandler
+// The newest "* 18 EXISTS" of a response, and its UIDVALIDITY.
+class CSelectedMailbox : public CUntaggedHandler
 {
   public:
     ImapNumber count = 0;
+    std::string uidValidity;
 
   private:
     void Line(const std::string& line, bool continued) override
     {
+        if (continued)
+            return;
         ImapNumber exists = 0;
-        if (!continued && ParseNumberedResponse(line.c_str(), "EXISTS", &exists))
+        if (ParseNumberedResponse(line.c_str(), "EXISTS", &exists))
             count = exists;
+        else
+            ParseUidValidity(line.c_str(), &uidValidity);
     }
 };
+
+// The UID and the read flag of every message up to the walk's count, by
+// sequence number; of several responses for one message the last counts.
+class CUidsAndFlags : public CUntaggedHandler
+{
+  public:
+    explicit CUidsAndFlags(long walkCount) : count(walkCount) {}
+
+    std::map<ImapNumber, std::pair<ImapNumber, bool>> messages;
+
+  private:
+    void Line(const std::string& line, bool continued) override
+    {
+        ImapNumber number = 0;
+        ImapNumber uid = 0;
+        if (!continued && ParseNumberedResponse(line.c_str(), "FETCH", &number) && number <= count &&
+            ParseFetchedNumber(line.c_str(), "UID", &uid))
+            messages[number] = {uid, HasSeenFlag(line.c_str())};
+    }
+
+    long count;
+};
+
+// How many messages one window fetches the headers of at most, and the
+// longest set of UIDs that one command of it names.
+constexpr std::size_t kHeaderWindow = 1000;
+constexpr std::size_t kLongestUidSet = 400;
+const char kHeaderItem[] = "BODY[HEADER.FIELDS (FROM SUBJECT DATE)]";
 } // namespace
+
+// The sizes and header fields of a window's messages, which the responses
+// name by sequence number, into their places ahead of the walk.
+class CWindowHeaders : public CUntaggedHandler
+{
+  public:
+    explicit CWindowHeaders(std::map<ImapNumber, CHeaderAhead*> wanted) : byNumber(std::move(wanted)) {}
+
+    void Line(const std::string& line, bool continued) override
+    {
+        if (!continued)
+            Begin(line);
+        if (current == nullptr)
+            return;
+        ImapNumber size = 0;
+        if (ParseFetchedNumber(line.c_str(), "RFC822.SIZE", &size))
+            current->size = static_cast<int>(std::min<ImapNumber>(size, INT32_MAX));
+        std::string quoted;
+        collecting = false;
+        switch (ValueOfItem(line, kHeaderItem, &quoted))
+        {
+        case FetchedValue::Literal:
+            collecting = true;
+            break;
+        case FetchedValue::Quoted:
+        {
+            CLiteralLines lines([this](const CResponsePiece& piece) { fields->Add(piece); });
+            lines.Add(quoted.data(), quoted.size());
+            lines.Finish();
+            break;
+        }
+        case FetchedValue::Nil:
+        case FetchedValue::Missing:
+            break;
+        }
+    }
+    void LiteralPiece(const CResponsePiece& piece) override
+    {
+        if (collecting)
+            fields->Add(piece);
+    }
+    // Ends the fields of the last response.
+    void Finish() { Begin(""); }
+
+  private:
+    // A response is whole once the next one begins.
+    void Begin(const std::string& line)
+    {
+        if (current != nullptr)
+            current->complete = true;
+        if (fields)
+            fields->Finish();
+        fields.reset();
+        collecting = false;
+        ImapNumber number = 0;
+        const auto wanted =
+            ParseNumberedResponse(line.c_str(), "FETCH", &number) ? byNumber.find(number) : byNumber.end();
+        current = wanted == byNumber.end() ? nullptr : wanted->second;
+        if (current != nullptr)
+            fields = std::make_unique<CHeaderFieldReader>(
+                CMessageHeaders{current->author, current->subject, current->date});
+    }
+
+    std::map<ImapNumber, CHeaderAhead*> byNumber;
+    CHeaderAhead* current = nullptr;
+    std::unique_ptr<CHeaderFieldReader> fields;
+    bool collecting = false;
+};
 
 CImapSession::~CImapSession()
 {
@@ -328,10 +431,11 @@ void CImapSession::AwaitContinuation()
 void CImapSession::SelectInbox()
 {
     SendTagged("SELECT INBOX");
-    CExistsCount exists;
-    if (ReadResponse(exists, "reply to SELECT") != ImapStatus::Ok)
+    CSelectedMailbox selected;
+    if (ReadResponse(selected, "reply to SELECT") != ImapStatus::Ok)
         ThrowRefusal("to open INBOX", line);
-    messageCount = static_cast<std::int32_t>(std::min<ImapNumber>(exists.count, INT32_MAX));
+    messageCount = static_cast<std::int32_t>(std::min<ImapNumber>(selected.count, INT32_MAX));
+    uidValidity = selected.uidValidity;
 }
 
 // C: A0009 CLOSE   S: A0009 OK CLOSE completed
@@ -365,30 +469,147 @@ void CImapSession::Logout()
 
 int CImapSession::FetchNextHeader(int* start, char* uid, char* author, char* subject, char* date, int* size)
 {
-    ThrowIfBroken();
     if (*start)
     {
+        ThrowIfBroken();
         *start = 0;
         walkCount = MessageCount();
-        walkNumber = 1;
+        walkNumber = 0;
+        walkPosition = 0;
+        ahead.Clear();
+        walkIsListed = knownMessages != nullptr && TakeUidListing();
     }
-    else
-        ++walkNumber;
-    if (walkNumber > walkCount)
-        return 0;
+    return walkIsListed ? FetchNextListed(uid, author, subject, date, size)
+                        : FetchNextNumbered(uid, author, subject, date, size);
+}
 
+int CImapSession::FetchNextNumbered(char* uid, char* author, char* subject, char* date, int* size)
+{
+    ThrowIfBroken();
+    if (++walkNumber > walkCount)
+        return 0;
     uid[0] = author[0] = subject[0] = date[0] = '\0';
     *size = 0;
     FetchHeader(walkNumber, author, subject, date);
+    FillMissingFields(author, subject, date);
+    FetchUid(walkNumber, uid);
+    FetchSize(walkNumber, size);
+    return 1;
+}
+
+bool CImapSession::IsKnown(const char* uid) const
+{
+    return knownMessages != nullptr && knownMessages->IsKnown(uid);
+}
+
+// C: A0003 UID FETCH 1:* (UID FLAGS)   S: * 1 FETCH (UID 17 FLAGS (\Seen))
+//                                      S: * 2 FETCH (UID 18 FLAGS ())
+//                                      S: A0003 OK FETCH completed
+// False when the server refuses it. An empty INBOX is not asked.
+bool CImapSession::TakeUidListing()
+{
+    knownMessages->TakeUidGeneration(uidValidity.c_str());
+    listing.clear();
+    if (walkCount == 0)
+        return true;
+    CUidsAndFlags listed(walkCount);
+    SendTagged("UID FETCH 1:* (UID FLAGS)");
+    if (ReadResponse(listed, "reply to UID FETCH") != ImapStatus::Ok)
+        return false;
+    for (const auto& [number, message] : listed.messages)
+        listing.push_back({number, message.first, message.second});
+    return true;
+}
+
+// The messages in the order of their sequence numbers.
+int CImapSession::FetchNextListed(char* uid, char* author, char* subject, char* date, int* size)
+{
+    if (ahead.headers.empty())
+        ThrowIfBroken();
+    if (walkPosition >= listing.size())
+        return 0;
+    const CFoundMessage& message = listing[walkPosition];
+    std::snprintf(uid, kUidSize, "%lld", static_cast<long long>(message.uid));
+    author[0] = subject[0] = date[0] = '\0';
+    *size = 0;
+    const CHeadersAhead::Step step = ahead.At(walkPosition, message.seen || IsKnown(uid));
+    if (step == CHeadersAhead::Step::Read)
+        ReadAhead();
+    ++walkPosition;
+    if (step == CHeadersAhead::Step::PassOver)
+        return 1;
+    ahead.TakeNext(author, subject, date, size);
+    FillMissingFields(author, subject, date);
+    return 1;
+}
+
+// C: A0004 UID FETCH 17,19:20 (RFC822.SIZE BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])
+// S: * 1 FETCH (UID 17 RFC822.SIZE 420 BODY[HEADER.FIELDS (FROM SUBJECT DATE)] {62}
+// S: From: Ann <ann@example.org>         (62 octets)
+// S: )
+// S: A0004 OK FETCH completed
+// The unread messages that are not known, from the walk's position on, as
+// many as a window and its command take. A failure ends the window at the
+// first message it left without its header; those before it stay.
+void CImapSession::ReadAhead()
+{
+    std::vector<ImapNumber> uids;
+    std::map<ImapNumber, CHeaderAhead*> byNumber;
+    char uid[kUidSize];
+    for (std::size_t position = walkPosition; position < listing.size() && uids.size() < kHeaderWindow;
+         ++position)
+    {
+        const CFoundMessage& message = listing[position];
+        std::snprintf(uid, sizeof uid, "%lld", static_cast<long long>(message.uid));
+        if (position != walkPosition && (message.seen || IsKnown(uid)))
+            continue;
+        if (!uids.empty() && message.uid <= uids.back())
+            break;
+        uids.push_back(message.uid);
+        // Only a UID that starts a run makes the set much longer.
+        const bool startsRun = uids.size() > 1 && message.uid != uids[uids.size() - 2] + 1;
+        if (startsRun && UidSet(uids).size() > kLongestUidSet)
+        {
+            uids.pop_back();
+            break;
+        }
+        byNumber[message.number] = &ahead.Add(position);
+    }
+    CWindowHeaders window(byNumber);
+    try
+    {
+        SendTagged("UID FETCH %s (RFC822.SIZE BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])",
+                   UidSet(uids).c_str());
+        const ImapStatus status = ReadResponse(window, "reply to UID FETCH");
+        window.Finish();
+        if (status != ImapStatus::Ok)
+            ThrowRefusal("to give a message's header", line);
+    }
+    catch (...)
+    {
+        // A refusal leaves the stream in step, and no header counts; a
+        // broken stream keeps those that came whole.
+        std::deque<CHeaderAhead>& headers = ahead.headers;
+        const auto failed = IsBroken()
+                                ? std::find_if(headers.begin(), headers.end(),
+                                               [](const CHeaderAhead& header) { return !header.complete; })
+                                : headers.begin();
+        if (failed == headers.end())
+            return;
+        failed->failure = std::current_exception();
+        headers.erase(failed + 1, headers.end());
+    }
+}
+
+// A message without From, Subject or Date.
+void CImapSession::FillMissingFields(char* author, char* subject, char* date)
+{
     if (author[0] == '\0')
         CopyText(author, "Unknown", kAuthorSize);
     if (subject[0] == '\0')
         CopyText(subject, "None", kSubjectSize);
     if (date[0] == '\0')
         CopyText(date, "0000/00/00 00:00:00", kDateSize);
-    FetchUid(walkNumber, uid);
-    FetchSize(walkNumber, size);
-    return 1;
 }
 
 // C: A0003 FETCH 1 RFC822.HEADER   S: * 1 FETCH (RFC822.HEADER {342}
@@ -476,6 +697,10 @@ int CImapSession::DeleteMessage(const char* uid)
 
 int CImapSession::IsUnread(const char* uid)
 {
+    ImapNumber wanted = 0;
+    if (walkIsListed && walkPosition > 0 && walkPosition <= listing.size() && ParseUid(uid, &wanted) &&
+        listing[walkPosition - 1].uid == wanted)
+        return !listing[walkPosition - 1].seen;
     CFoundMessage found{};
     return FindMessage(uid, &found) && !found.seen;
 }

@@ -2,12 +2,14 @@
 #ifndef QUORBINET_PROTOCOLS_IMAPSESSION_H
 #define QUORBINET_PROTOCOLS_IMAPSESSION_H
 
+#include "protocols/HeadersAhead.h"
 #include "protocols/ImapReplies.h"
 #include "protocols/Mailbox.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CUntaggedHandler;
 
@@ -31,6 +33,13 @@ class CUntaggedHandler;
 // text; the commands that name a message once it was found (its text, its
 // flags) name it by UID, so that an expunge reported in between cannot make
 // them reach another message.
+//
+// Given the known messages, told the UIDVALIDITY of INBOX as the uids'
+// generation, a walk takes the UIDs and flags of every message with one
+// UID FETCH 1:* (UID FLAGS), hands out a message that is read or known with
+// its uid alone, and fetches the size, From, Subject and Date of the others
+// with one UID FETCH of a set of them per window. A server that refuses the
+// first is walked one message at a time, as without the known messages.
 class CImapSession : public CMailboxSession
 {
   public:
@@ -54,8 +63,10 @@ class CImapSession : public CMailboxSession
     int FetchText(int maxLines, const char* uid, std::string& text, int size) override;
     // Marks the message deleted; it goes at CLOSE.
     int DeleteMessage(const char* uid) override;
-    // 0 for a message that is read (\Seen) or not found.
+    // 0 for a message that is read (\Seen) or not found. Right after the
+    // walk handed it out, the walk's listing answers.
     int IsUnread(const char* uid) override;
+    void SetKnownMessages(CKnownMessages* known) override { knownMessages = known; }
 
     std::int16_t nextTag = 1;
     std::int16_t lastTag = 0;
@@ -93,6 +104,12 @@ class CImapSession : public CMailboxSession
     std::string ReadResponseLine(const char* answering);
     [[noreturn]] void BreakOnNonsense(const char* answering);
     [[noreturn]] void ThrowRefusal(const char* refused, const char* reply);
+    int FetchNextNumbered(char* uid, char* author, char* subject, char* date, int* size);
+    bool IsKnown(const char* uid) const;
+    bool TakeUidListing();
+    int FetchNextListed(char* uid, char* author, char* subject, char* date, int* size);
+    void ReadAhead();
+    static void FillMissingFields(char* author, char* subject, char* date);
     void FetchHeader(long number, char* author, char* subject, char* date);
     void FetchUid(long number, char* uid);
     void FetchSize(long number, int* size);
@@ -102,6 +119,16 @@ class CImapSession : public CMailboxSession
     char tag[kTagSize] = {};
     long walkCount = 0;
     long walkNumber = 0;
+    CKnownMessages* knownMessages = nullptr;
+    // The UIDVALIDITY of INBOX as SELECT gave it; empty for none.
+    std::string uidValidity;
+    // The listing of the walk that took one, in the order of the sequence
+    // numbers; walkIsListed stays false while a walk goes by numbers.
+    bool walkIsListed = false;
+    std::vector<CFoundMessage> listing;
+    std::size_t walkPosition = 0;
+    // By positions in the listing.
+    CHeadersAhead ahead;
 };
 
 #endif

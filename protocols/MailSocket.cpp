@@ -55,7 +55,7 @@ int CMailSocket::ReadBytes(char* buffer, int size)
     if (readStart == readEnd)
         FillReadBuffer();
     const int count = size < readEnd - readStart ? size : readEnd - readStart;
-    std::memcpy(buffer, readBuffer + readStart, static_cast<std::size_t>(count));
+    std::memcpy(buffer, readBuffer.get() + readStart, static_cast<std::size_t>(count));
     readStart += count;
     return count;
 }
@@ -105,8 +105,8 @@ void CMailSocket::FillReadBuffer()
         std::rethrow_exception(readFailure);
     try
     {
-        const int received = stream->Receive(readBuffer, sizeof readBuffer);
-        if (ReportIf(received < 1 || received > static_cast<int>(sizeof readBuffer)))
+        const int received = stream->Receive(readBuffer.get(), kReadBufferSize);
+        if (ReportIf(received < 1 || received > kReadBufferSize))
             throw CSocketException(SocketReadError, nullptr);
         readStart = 0;
         readEnd = received;

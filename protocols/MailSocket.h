@@ -61,7 +61,9 @@ class CMailSocket
 
     std::unique_ptr<CByteStream> stream;
     // Received bytes not yet returned: readBuffer[readStart] up to readEnd.
-    char readBuffer[4096];
+    // Large, so that a listing or a window of replies takes few receives.
+    static constexpr int kReadBufferSize = 65536;
+    std::unique_ptr<char[]> readBuffer{new char[kReadBufferSize]};
     int readStart = 0;
     int readEnd = 0;
     bool lineEnded = true;

@@ -16,6 +16,20 @@ constexpr int kAuthorSize = 512;
 constexpr int kSubjectSize = 512;
 constexpr int kDateSize = 32;
 
+// What the reader of a mailbox may ask of the list that the walk brings up to
+// date: whether it holds a message already. A message is immutable under its
+// uid, so a known one need not be fetched again.
+class CKnownMessages
+{
+  public:
+    virtual ~CKnownMessages() = default;
+    virtual bool IsKnown(const char* uid) const = 0;
+    // The generation of the uids the mailbox hands out (IMAP's UIDVALIDITY).
+    // When it is not the one the list's uids of the account belong to, none of
+    // them is known, and it becomes the one they belong to.
+    virtual void TakeUidGeneration(const char* generation) = 0;
+};
+
 // An opened mailbox, walked one message at a time. A message is known by its
 // uid: the text by which later checks recognise it, and which FetchText,
 // DeleteMessage and IsUnread take.
@@ -44,6 +58,11 @@ class CMailbox
     virtual int DeleteMessage(const char* uid) = 0;
     // 0 when the check is to pass the message over as read.
     virtual int IsUnread(const char* uid) { return 1; }
+    // For the walks that follow (null: none). A reader may then hand out a
+    // known message with its uid alone, author, subject and date left empty
+    // and the size 0 or as listed, which the walk does not need for a message
+    // it revisits; a reader that cannot tell walks as without it.
+    virtual void SetKnownMessages(CKnownMessages* known) {}
 };
 
 // A mailbox reached over a socket. Its account creates it with the log and

@@ -3,6 +3,7 @@
 #include "base/Report.h"
 #include "protocols/Mailbox.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -107,6 +108,16 @@ bool ParseUidlLine(const char* line, long* number, char* id, int idSize)
     return true;
 }
 
+bool ParseListLine(const char* line, long* number, std::int32_t* size)
+{
+    const char* end = nullptr;
+    long octets = 0;
+    if (!LeadingNumber(line, number, &end) || !LeadingNumber(end, &octets, &end))
+        return false;
+    *size = ClampedSize(octets);
+    return true;
+}
+
 bool ParseMessageNumber(const char* text, long* number)
 {
     if (text[0] < '1' || text[0] > '9')
@@ -155,6 +166,68 @@ bool CUidSearch::Result(long* number) const
     else if (numberMatched)
         *number = numberMatch;
     return idMatched || numberMatched;
+}
+
+namespace
+{
+std::string FoldedToLower(const char* text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+} // namespace
+
+void CUidListing::AddLine(const char* line)
+{
+    long number = 0;
+    char id[kUidSize];
+    if (!ParseUidlLine(line, &number, id, sizeof id))
+        return;
+    ascending = ascending && (entries.empty() || entries.back().number < number);
+    entries.push_back({number, id});
+    numberOfFoldedUid.clear();
+}
+
+const CUidListing::CEntry* CUidListing::EntryOf(long number) const
+{
+    if (ascending)
+    {
+        const auto found =
+            std::lower_bound(entries.begin(), entries.end(), number,
+                             [](const CEntry& entry, long wanted) { return entry.number < wanted; });
+        return found != entries.end() && found->number == number ? &*found : nullptr;
+    }
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [number](const CEntry& entry) { return entry.number == number; });
+    return found != entries.end() ? &*found : nullptr;
+}
+
+const char* CUidListing::UidOf(long number) const
+{
+    const CEntry* entry = EntryOf(number);
+    return entry == nullptr ? nullptr : entry->uid.c_str();
+}
+
+bool CUidListing::NumberOf(const char* uid, long* number) const
+{
+    if (numberOfFoldedUid.empty())
+    {
+        for (const CEntry& entry : entries)
+            numberOfFoldedUid[FoldedToLower(entry.uid.c_str())] = entry.number;
+    }
+    const auto found = numberOfFoldedUid.find(FoldedToLower(uid));
+    if (found != numberOfFoldedUid.end())
+    {
+        *number = found->second;
+        return true;
+    }
+    long listed = 0;
+    if (!ParseMessageNumber(uid, &listed) || EntryOf(listed) == nullptr)
+        return false;
+    *number = listed;
+    return true;
 }
 
 CMessageTextCollector::CMessageTextCollector(std::string& text, int size, Start start, long maxLines)
@@ -220,11 +293,23 @@ void CMessageTextCollector::Finish()
     }
 }
 
+namespace
+{
+// Whether the line's first word is the capability, in any letter case; its
+// parameters may follow.
+bool NamesCapability(const char* line, const char* capability)
+{
+    const std::size_t length = std::strlen(capability);
+    return strncasecmp(line, capability, length) == 0 && (line[length] == '\0' || line[length] == ' ');
+}
+} // namespace
+
 bool IsStlsCapability(const char* line)
 {
-    const char kStls[] = "STLS";
-    for (std::size_t i = 0; i < sizeof kStls - 1; ++i)
-        if (std::toupper(static_cast<unsigned char>(line[i])) != kStls[i])
-            return false;
-    return line[4] == '\0' || line[4] == ' ';
+    return NamesCapability(line, "STLS");
+}
+
+bool IsPipeliningCapability(const char* line)
+{
+    return NamesCapability(line, "PIPELINING");
 }

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 // A reply whose first three characters are "+OK", in any letter case.
 bool IsPositiveReply(const char* reply);
@@ -45,6 +47,13 @@ std::int32_t ParseListedSize(const char* reply);
 // characters. False when either is missing.
 bool ParseUidlLine(const char* line, long* number, char* id, int idSize);
 
+// A line of a LIST listing, "%ld %ld": the message number and its octet
+// count, clamped to the range of int32_t. False when either is missing.
+bool ParseListLine(const char* line, long* number, std::int32_t* size);
+
+// A line of a CAPA listing that names PIPELINING (RFC 2449), in any case.
+bool IsPipeliningCapability(const char* line);
+
 // A message number written as the walk writes the uid of a message that the
 // server gives no id for: decimal digits without a leading zero. False for
 // any other text, and for a number beyond the range of long.
@@ -75,6 +84,34 @@ class CUidSearch
     long idMatch = 0;
     bool numberMatched = false;
     long numberMatch = 0;
+};
+
+// A UIDL listing kept for the session's later look-ups, both ways: the id of
+// a message number, and the message number of a uid as CUidSearch finds it
+// over the same lines, without reading them all again for each uid.
+class CUidListing
+{
+  public:
+    // A line that is not "%ld %s" is passed over, as by CUidSearch.
+    void AddLine(const char* line);
+    // The id that the first line of the number gives, or null.
+    const char* UidOf(long number) const;
+    bool NumberOf(const char* uid, long* number) const;
+
+  private:
+    struct CEntry
+    {
+        long number;
+        std::string uid;
+    };
+
+    const CEntry* EntryOf(long number) const;
+
+    std::vector<CEntry> entries;
+    bool ascending = true;
+    // Built at the first look-up of a uid: the last number of each id, its
+    // letters folded to lower case.
+    mutable std::unordered_map<std::string, long> numberOfFoldedUid;
 };
 
 // Collects the text of a message from the un-stuffed pieces of its response

@@ -20,16 +20,37 @@ void CProtocolSession::Attach(std::unique_ptr<CMailSocket> connection)
 
 void CProtocolSession::SendCommand()
 {
+    QueueCommand();
+    SendQueued();
+}
+
+void CProtocolSession::QueueCommand()
+{
+    ThrowIfBroken();
+    if (logTraffic)
+        logSink.Add(line);
+    queuedCommands += line;
+    queuedCommands += "\r\n";
+}
+
+void CProtocolSession::SendQueued()
+{
+    std::string commands;
+    commands.swap(queuedCommands);
+    Send(commands);
+}
+
+// In one send, line ends included, as CMailSocket::WriteLine sends a line.
+void CProtocolSession::Send(const std::string& commands)
+{
     ThrowIfBroken();
     if (ReportIf(socket == nullptr))
         throw CSocketException(SocketWriteError, nullptr);
-    if (logTraffic)
-        logSink.Add(line);
     replyLines = 0;
     replyBytes = 0;
     try
     {
-        socket->WriteLine(line);
+        socket->WriteText(commands.c_str());
     }
     catch (const CSocketException& failure)
     {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 
 // The most that one reply may hold, its line ends included. A mailbox's
 // listing or a message's text stays far below them.
@@ -48,6 +49,11 @@ class CProtocolSession
 
     // Sends line and CR LF.
     void SendCommand();
+    // Keeps line and CR LF for SendQueued, logged as SendCommand logs it: a
+    // window of pipelined commands goes out in one send. Their replies,
+    // read in order, count against the bounds of one reply together.
+    void QueueCommand();
+    void SendQueued();
     // Reads one reply line into line, at most 512 characters of it; true when
     // they are a whole line.
     bool ReadReply();
@@ -106,7 +112,10 @@ class CProtocolSession
     // of the reply; breaks the session past them.
     void CountReceived(std::uint64_t bytes, bool endedLine);
 
+    void Send(const std::string& commands);
+
     std::exception_ptr brokenBy;
+    std::string queuedCommands;
     // Whether the next read starts a line: the last one ended its line.
     bool atLineStart = true;
     // What the reply to the last command has held so far.

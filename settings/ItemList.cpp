@@ -115,6 +115,27 @@ bool CItemList::RemoveAt(std::uint32_t index, void** item)
         return false;
     if (item != nullptr)
         *item = node->item;
+    Unlink(node);
+    return true;
+}
+
+void CItemList::RemoveWhere(const std::function<bool(void*)>& isToRemove)
+{
+    CNode* node = tail;
+    for (std::uint32_t left = count; left > 0; --left)
+    {
+        CNode* previous = node->prev;
+        if (isToRemove(node->item))
+            Unlink(node);
+        node = previous;
+    }
+    cursor = head;
+    cursorIndex = 0;
+}
+
+// Frees the node; the cursor goes back to the head.
+void CItemList::Unlink(CNode* node)
+{
     --count;
     if (count == 0)
     {
@@ -134,7 +155,6 @@ bool CItemList::RemoveAt(std::uint32_t index, void** item)
     }
     cursorIndex = 0;
     delete node;
-    return true;
 }
 
 void CItemList::RemoveAll()

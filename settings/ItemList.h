@@ -5,6 +5,7 @@
 #define QUORBINET_SETTINGS_ITEMLIST_H
 
 #include <cstdint>
+#include <functional>
 
 // Base of every item that an owning list deletes. It must be the first (or
 // only) base of the item's class, so that the item's address is that of its
@@ -40,6 +41,10 @@ class CItemList
     bool RemoveAt(std::uint32_t index, void** item = nullptr);
     // Frees every node; the items are not deleted.
     void RemoveAll();
+    // Frees, in one pass from the tail to the head, the node of every item that
+    // isToRemove is true for, and never deletes the items; the cursor goes
+    // back to the head. The order of the others stays.
+    void RemoveWhere(const std::function<bool(void*)>& isToRemove);
 
   private:
     friend struct CItemListInspector;
@@ -55,6 +60,7 @@ class CItemList
     // the index is not below the count.
     CNode* Reach(std::uint32_t index) const;
     void LinkBefore(CNode* position, CNode* node);
+    void Unlink(CNode* node);
     void DeleteItems();
 
     std::uint32_t count = 0;

@@ -237,6 +237,8 @@ void CTrayIcon::CopyGeneralFrom(const CTrayIcon& other)
     unreadCount = other.unreadCount;
     ShowUnread = other.ShowUnread;
     CopyText(tip, other.tip, sizeof tip);
+    CopyText(shownTip, other.shownTip, sizeof shownTip);
+    shownColour = other.shownColour;
     blinkPhase = other.blinkPhase;
     acknowledged = other.acknowledged;
     blinking = other.blinking;

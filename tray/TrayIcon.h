@@ -164,6 +164,10 @@ class CTrayIcon : public CListItem
     // The image last handed to the shell; one of images, or null.
     HICON shownImage = nullptr;
 #endif
+    // The tip and colour last handed to the shell: an Update that would
+    // hand the same again calls nothing.
+    char shownTip[kIconTipSize] = {};
+    CIconColour shownColour = kSilver;
     std::uint32_t notInTray = 1;
     std::uint32_t HideIconIfNoNew = 0;
     std::int32_t newCount = 0;
@@ -190,6 +194,9 @@ class CTrayIcon : public CListItem
     char DefaultAccount[kIconAccountNameSize] = {};
 
   private:
+#ifdef _WIN32
+    void NoteShown(HICON image, const char* shownText);
+#endif
     void ReadAccountNames(CSettingsKey& key);
     void WriteAccountNames(CSettingsKey& key);
 

@@ -2,10 +2,13 @@
 
 #include "base/ActivityLog.h"
 #include "base/Program.h"
+#include "base/TextHelpers.h"
 #include "check/CheckRun.h"
 #include "resources/resource.h"
 #include "tray/PasswordPrompt.h"
 #include "tray/TrayShell.h"
+
+#include <cstring>
 
 namespace
 {
@@ -71,8 +74,20 @@ void CTrayIcon::Update(HWND owner)
         notInTray = 0;
     }
     else
-        TrayModify(owner, id, chosen != shownImage ? chosen : nullptr, tip, colour);
-    shownImage = chosen;
+    {
+        const bool newImage = chosen != shownImage || !SameColour(colour, shownColour);
+        if (!newImage && std::strcmp(tip, shownTip) == 0)
+            return;
+        TrayModify(owner, id, newImage ? chosen : nullptr, tip, colour);
+    }
+    NoteShown(chosen, tip);
+}
+
+void CTrayIcon::NoteShown(HICON image, const char* shownText)
+{
+    shownImage = image;
+    CopyText(shownTip, shownText, sizeof shownTip);
+    shownColour = colour;
 }
 
 // The shown image is forgotten, so that the next Update hands one again.
@@ -81,7 +96,7 @@ void CTrayIcon::ShowChecking(HWND owner)
     if (notInTray)
         return;
     TrayModify(owner, id, images[TrayImageChecking], "Checking for new mail", colour);
-    shownImage = nullptr;
+    NoteShown(nullptr, "Checking for new mail");
 }
 
 void CTrayIcon::RemoveFromTray(HWND owner)
@@ -95,7 +110,7 @@ void CTrayIcon::RestoreToTray(HWND owner)
     if (!HideIconIfNoNew || !notInTray)
         return;
     TrayAdd(owner, id, images[TrayImageNormal], tip, WM_TRAY_NOTIFY, colour);
-    shownImage = images[TrayImageNormal];
+    NoteShown(images[TrayImageNormal], tip);
     notInTray = 0;
 }
 

@@ -6,7 +6,6 @@
 #include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "check/MessageList.h"
-#include "notify/NotifyPass.h"
 #include "protocols/Mailbox.h"
 #include "protocols/MessageException.h"
 #include "protocols/SocketException.h"
@@ -131,17 +130,7 @@ class CheckRunTest : public testing::Test
 
     CMessageInfo* Find(const char* uid) const { return FindMessage(messages, account.Name, uid); }
 
-    // The pass that follows every check, with a default notification that
-    // shows nothing.
-    void Notify()
-    {
-        CDefaultNotification quiet;
-        quiet.Beep = 0;
-        quiet.Envelope = 0;
-        g_notifications.defaultNotification = &quiet;
-        NotifyNewMail(messages, 0, 0);
-        g_notifications.defaultNotification = nullptr;
-    }
+    void Notify() { NotifyQuietly(messages); }
 
     CTestSettings settings{LogNormal};
     CPop3Account account;

@@ -4,12 +4,16 @@
 
 #include "accounts/ImapAccount.h"
 #include "base/TextHelpers.h"
+#include "check/CheckRun.h"
+#include "check/MessageList.h"
 #include "protocols/MessageException.h"
+#include "tests/core/MailboxWalk.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -99,6 +103,55 @@ TEST_F(ImapServerTest, WalksSeenAndUnseenMessagesAndKeepsUnreadOnesUnread)
     session.Logout();
     EXPECT_EQ(mailbox.Flags(unread).find('S'), std::string::npos) << mailbox.Flags(unread);
     EXPECT_NE(mailbox.Flags(read).find('S'), std::string::npos);
+}
+
+// The check that fetches only what is new leaves the list of one that fetches
+// every message, and a later check asks the header of the new message alone.
+TEST_F(ImapServerTest, LaterCheckFetchesTheHeaderOfTheNewMessageOnly)
+{
+    CTestMailbox mailbox = server.CreateMailbox("imap-known", "known ones");
+    mailbox.Put(kUnread);
+    mailbox.PutSeen(kRead);
+    mailbox.Put(kRead);
+    CImapAccount account;
+    std::strcpy(account.Name, "Dovecot");
+    CMessageList everyMessageList, onlyNewList;
+    const auto check = [&](CMessageList& messages, bool fetchEveryMessage)
+    {
+        g_activityLog.Clear();
+        CImapSession session(g_activityLog, 10);
+        session.logTraffic = 1;
+        Login(session, mailbox);
+        CEveryMessageWalk everyMessage(session);
+        CCheckProgress progress;
+        std::strcpy(progress.checkTime, "2026/12/24 12:00:00");
+        bool completed = false;
+        ReadMailbox(fetchEveryMessage ? static_cast<CMailbox&>(everyMessage) : session, account, messages,
+                    progress, completed);
+        EXPECT_TRUE(completed);
+    };
+    const auto headerFetches = []
+    {
+        std::vector<std::string> commands;
+        for (const std::string& line : LogLinesNewestFirst())
+        {
+            if (line.find("HEADER") != std::string::npos && line.rfind("* ", 0) != 0)
+                commands.insert(commands.begin(), line.substr(line.find(' ') + 1));
+        }
+        return commands;
+    };
+    check(everyMessageList, true);
+    check(onlyNewList, false);
+    EXPECT_EQ(headerFetches(), std::vector<std::string>{"UID FETCH 1,3 (RFC822.SIZE BODY.PEEK[HEADER.FIELDS "
+                                                        "(FROM SUBJECT DATE)])"});
+    EXPECT_EQ(RecordsText(onlyNewList), RecordsText(everyMessageList));
+    mailbox.Put(kUnread);
+    check(everyMessageList, true);
+    check(onlyNewList, false);
+    EXPECT_EQ(headerFetches(), std::vector<std::string>{
+                                   "UID FETCH 4 (RFC822.SIZE BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])"});
+    EXPECT_EQ(RecordsText(onlyNewList), RecordsText(everyMessageList));
+    EXPECT_EQ(onlyNewList.GetCount(), 3u);
 }
 
 TEST_F(ImapServerTest, DeleteTakesEffectAtClose)

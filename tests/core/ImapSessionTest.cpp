@@ -5,11 +5,14 @@
 #include "protocols/MessageException.h"
 #include "tests/core/Dialogue.h"
 #include "tests/core/DialogueStream.h"
+#include "tests/core/MailboxWalk.h"
 #include "tests/core/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,7 +204,8 @@ TEST(ImapWalkTest, UnfoldsAndDecodesTheHeaderFields)
     char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
     int size = 0;
     ASSERT_TRUE(imap.session.FetchNextHeader(&start, uid, author, subject, date, &size));
-    EXPECT_STREQ(subject, "Caf\xe9n\xe4" "chster");
+    EXPECT_STREQ(subject, "Caf\xe9n\xe4"
+                          "chster");
 }
 
 TEST(ImapWalkTest, ARefusedFetchThrowsAndLeavesTheSessionUsable)
@@ -386,4 +390,117 @@ TEST(ImapTagTest, TheTagAfterA0999IsA0001)
     EXPECT_EQ(imap.session.lastTag, 1);
     EXPECT_FALSE(imap.session.IsBroken());
 }
+// A walk that knows some messages of an INBOX whose UIDVALIDITY is 200, up to
+// its end or its failure: the headers handed out before, with IsUnread's
+// answer for each, and the failure's text ("" for none).
+struct CListedImapHeader
+{
+    std::string uid;
+    std::string author;
+    std::string subject;
+    int size;
+    int unread;
+    bool operator==(const CListedImapHeader& other) const
+    {
+        return uid == other.uid && author == other.author && subject == other.subject && size == other.size &&
+               unread == other.unread;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const CListedImapHeader& header)
+{
+    return out << "{" << header.uid << " | " << header.author << " | " << header.subject << " | "
+               << header.size << " | unread " << header.unread << "}";
+}
+
+struct ListedImapCase
+{
+    const char* name;
+    std::set<std::string> known;
+    const char* generation;
+    std::vector<std::string> exchange; // after SELECT
+    std::vector<CListedImapHeader> headers;
+    const char* failure;
+};
+
+// clang-format off
+const std::vector<std::string> kSelectThree = {
+    "S: * OK IMAP4rev1 ready",
+    "C: A0001 LOGIN \"alice\" \"secret\"",   "S: A0001 OK LOGIN completed",
+    "C: A0002 SELECT INBOX",                 "S: * 3 EXISTS",
+                                             "S: * OK [UIDVALIDITY 200] UIDs valid",
+                                             "S: A0002 OK [READ-WRITE] SELECT completed",
+};
+const std::vector<std::string> kThreeUids = {
+    "C: A0003 UID FETCH 1:* (UID FLAGS)",    "S: * 1 FETCH (UID 17 FLAGS (\\Seen))",
+                                             "S: * 2 FETCH (UID 18 FLAGS ())",
+                                             "S: * 3 FETCH (FLAGS (\\Recent) UID 19)",
+                                             "S: A0003 OK FETCH completed",
+};
+const std::string kFetchHeaders = " (RFC822.SIZE BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])";
+const std::string kHeadersOf19 = "S: * 3 FETCH (UID 19 RFC822.SIZE 420 BODY[HEADER.FIELDS (FROM SUBJECT DATE)] {26}";
+const std::vector<std::string> kClose = {"C: A0005 CLOSE", "S: A0005 OK CLOSE completed"};
+
+const ListedImapCase listedImapCases[] = {
+    {"FetchesTheUnreadUnknownOnes", {"18"}, "200",
+     Joined({kThreeUids, {
+      "C: A0004 UID FETCH 19" + kFetchHeaders,
+                                             kHeadersOf19, "S: From: Ann", "S: Subject: Hi", "S: ", "S: )",
+                                             "S: A0004 OK FETCH completed"}, kClose}),
+     {{"17", "", "", 0, 0}, {"18", "", "", 0, 1}, {"19", "Ann", "Hi", 420, 1}}, ""},
+    {"ChangedUidValidityKnowsNone", {"18", "19"}, "100",
+     Joined({kThreeUids, {
+      "C: A0004 UID FETCH 18:19" + kFetchHeaders,
+                                             "S: * 2 FETCH (BODY[HEADER.FIELDS (FROM SUBJECT DATE)] \"Subject: eighteen\" UID 18)",
+                                             kHeadersOf19, "S: From: Ann", "S: Subject: Hi", "S: ", "S: )",
+                                             "S: A0004 OK FETCH completed"}, kClose}),
+     {{"17", "", "", 0, 0}, {"18", "Unknown", "eighteen", 0, 1}, {"19", "Ann", "Hi", 420, 1}}, ""},
+    {"HeadersRefused", {"18"}, "200",
+     Joined({kThreeUids, {
+      "C: A0004 UID FETCH 19" + kFetchHeaders, "S: A0004 NO not now"}, kClose}),
+     {{"17", "", "", 0, 0}, {"18", "", "", 0, 1}},
+     "General IMap4 Error: the server refused to give a message's header: A0004 NO not now"},
+    {"DropInTheHeaders", {}, "200",
+     Joined({kThreeUids, {
+      "C: A0004 UID FETCH 18:19" + kFetchHeaders,
+                                             "S: * 2 FETCH (UID 18 RFC822.SIZE 9 BODY[HEADER.FIELDS (FROM SUBJECT DATE)] NIL)",
+                                             kHeadersOf19, "S: From: Ann"}}),
+     {{"17", "", "", 0, 0}, {"18", "Unknown", "None", 9, 1}}, "Socket Read Error"},
+    {"ListingRefusedWalksByNumbers", {"18"}, "200",
+     {"C: A0003 UID FETCH 1:* (UID FLAGS)",  "S: A0003 BAD not here",
+      "C: A0004 FETCH 1 RFC822.HEADER",      "S: * 1 FETCH (RFC822.HEADER {15}", "S: Subject: one", "S: )",
+                                             "S: A0004 OK FETCH completed",
+      "C: A0005 FETCH 1 UID",                "S: * 1 FETCH (UID 17)", "S: A0005 OK FETCH completed",
+      "C: A0006 FETCH 1 RFC822.SIZE",        "S: * 1 FETCH (RFC822.SIZE 30)", "S: A0006 OK FETCH completed",
+      "C: A0007 UID FETCH 17 FLAGS",         "S: * 1 FETCH (UID 17 FLAGS ())", "S: A0007 OK FETCH completed",
+      "C: A0008 FETCH 2 RFC822.HEADER",      "S: A0008 NO enough",
+      "C: A0009 CLOSE",                      "S: A0009 OK CLOSE completed"},
+     {{"17", "Unknown", "one", 30, 1}},
+     "General IMap4 Error: the server refused to give a message's header: A0008 NO enough"},
+};
+// clang-format on
+
+class ListedImapTest : public testing::TestWithParam<ListedImapCase>
+{
+};
+
+TEST_P(ListedImapTest, FetchesOnlyWhatItDoesNotKnow)
+{
+    const ListedImapCase& c = GetParam();
+    CScriptedImap imap(Joined({kSelectThree, c.exchange}));
+    imap.Login();
+    CKnownUids known(c.known, c.generation);
+    imap.session.SetKnownMessages(&known);
+    std::vector<CListedImapHeader> headers;
+    const std::string failure = WalkUntilFailure(
+        imap.session,
+        [&](const char* uid, const char* author, const char* subject, const char*, int size) {
+            headers.push_back({uid, author, subject, size, imap.session.IsUnread(uid)});
+        });
+    EXPECT_EQ(headers, c.headers);
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(imap.ClientText(), imap.dialogue.clientText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListedImapTest, testing::ValuesIn(listedImapCases), CaseName());
 } // namespace

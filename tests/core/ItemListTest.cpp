@@ -294,6 +294,8 @@ class CListModel
         default:
             if (Below(40) == 0)
                 RemoveAll();
+            else if (Below(20) == 0)
+                RemoveWhere();
             else
                 GetAt();
         }
@@ -404,6 +406,22 @@ class CListModel
         }
         ASSERT_EQ(removed, *At(index));
         expected.erase(At(index));
+        cursorIndex = 0;
+    }
+
+    // Every item is asked once, from the tail to the head.
+    void RemoveWhere()
+    {
+        void* unwanted = AnyItem();
+        std::vector<void*> asked;
+        list.RemoveWhere(
+            [&](void* item)
+            {
+                asked.push_back(item);
+                return item == unwanted;
+            });
+        ASSERT_EQ(asked, Items(expected.rbegin(), expected.rend()));
+        expected.remove(unwanted);
         cursorIndex = 0;
     }
 

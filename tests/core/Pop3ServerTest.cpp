@@ -138,6 +138,47 @@ TEST_F(Pop3ServerTest, EncodedFoldedHeadersReachTheRecordsDecoded)
     EXPECT_STREQ(record.subject, "Rechnung f\xFCr M\xE4rz");
 }
 
+// The commands that went out to the server, as the traffic log has them.
+std::vector<std::string> CommandsLogged(const char* verb)
+{
+    std::vector<std::string> commands;
+    for (const std::string& line : LogLinesNewestFirst())
+    {
+        if (line.rfind(verb, 0) == 0)
+            commands.insert(commands.begin(), line);
+    }
+    return commands;
+}
+
+TEST_F(Pop3ServerTest, LaterCheckAsksTopForTheNewMessageOnly)
+{
+    CTestMailbox mailbox = server.CreateMailbox("pop3-known", "known ones");
+    mailbox.Put(kFirst);
+    mailbox.Put(kSecond);
+    CPop3Account account;
+    std::strcpy(account.Name, "Dovecot");
+    CMessageList messages;
+    const auto check = [&]
+    {
+        g_activityLog.Clear();
+        CPop3Session session(g_activityLog, 10);
+        session.logTraffic = 1;
+        Login(session, mailbox);
+        CCheckProgress progress;
+        bool completed = false;
+        ReadMailbox(session, account, messages, progress, completed);
+        EXPECT_TRUE(completed);
+    };
+    check();
+    EXPECT_EQ(CommandsLogged("TOP "), (std::vector<std::string>{"TOP 1 0", "TOP 2 0"}));
+    mailbox.Put(kEncoded);
+    check();
+    EXPECT_EQ(CommandsLogged("TOP "), std::vector<std::string>{"TOP 3 0"});
+    ASSERT_EQ(messages.GetCount(), 3u);
+    EXPECT_STREQ(MessageAt(messages, 0)->subject, "first");
+    EXPECT_STREQ(MessageAt(messages, 2)->subject, "Rechnung f\xFCr M\xE4rz");
+}
+
 TEST_F(Pop3ServerTest, FetchTextTakesTheBodyAndTruncatesIt)
 {
     CTestMailbox mailbox = server.CreateMailbox("pop3-text", "read it all");

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -709,6 +710,151 @@ TEST_F(Pop3Test, MalformedLoginReplyBreaksTheSession)
     EXPECT_EQ(failed.code, GeneralPop3Error);
     EXPECT_STREQ(failed.message, "General POP3 Error: the server's reply to USER could not be understood.");
     EXPECT_TRUE(pop3.session.IsBroken());
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+}
+// A walk that knows some of the mailbox's messages, up to its end or its
+// failure: the headers handed out before, and the failure's text ("" for
+// none).
+struct ListedWalkCase
+{
+    const char* name;
+    std::set<std::string> known;
+    std::vector<std::string> exchange; // between login and the end of the session
+    Ending ending;
+    std::vector<Header> headers;
+    const char* failure;
+};
+
+// clang-format off
+const std::vector<std::string> kPipelining = {
+    "C: CAPA",          "S: +OK", "S: TOP", "S: PIPELINING", "S: UIDL", "S: .",
+};
+const std::vector<std::string> kThreeListed = {
+    "C: UIDL",          "S: +OK", "S: 1 uid-one", "S: 2 uid-two", "S: 3 uid-three", "S: .",
+    "C: LIST",          "S: +OK 3 messages", "S: 1 100", "S: 2 200", "S: 3 300", "S: .",
+};
+const ListedWalkCase listedWalkCases[] = {
+    {"PipelinesTopForTheUnknownOnly", {"uid-two"},
+     Joined({kPipelining, kThreeListed, {
+      "C: TOP 1 0",     "S: +OK", "S: Subject: one", "S: ", "S: .",
+      "C: TOP 3 0",     "S: +OK 310 octets", "S: Subject: three", "S: ", "S: ."}, kQuit}),
+     Ending::Record,
+     {{"uid-one", "", "one", "", 100}, {"uid-two", "", "", "", 200}, {"uid-three", "", "three", "", 310}}, ""},
+    {"EveryMessageKnownSendsNoTop", {"uid-one", "uid-two", "uid-three"},
+     Joined({kPipelining, kThreeListed, kQuit}),
+     Ending::Record,
+     {{"uid-one", "", "", "", 100}, {"uid-two", "", "", "", 200}, {"uid-three", "", "", "", 300}}, ""},
+    {"WithoutPipeliningOneTopAtATime", {"uid-two"},
+     Joined({{"C: CAPA",        "S: +OK", "S: TOP", "S: ."}, kThreeListed, {
+      "C: TOP 1 0",     "S: +OK", "S: Subject: one", "S: ", "S: .",
+      "C: TOP 3 0",     "S: +OK", "S: Subject: three", "S: ", "S: ."}, kQuit}),
+     Ending::Record,
+     {{"uid-one", "", "one", "", 100}, {"uid-two", "", "", "", 200}, {"uid-three", "", "three", "", 300}}, ""},
+    {"CapaRefusedOneTopAtATime", {"uid-one", "uid-two"},
+     Joined({{"C: CAPA",        "S: -ERR no CAPA"}, kThreeListed, {
+      "C: TOP 3 0",     "S: +OK", "S: Subject: three", "S: ", "S: ."}, kQuit}),
+     Ending::Record,
+     {{"uid-one", "", "", "", 100}, {"uid-two", "", "", "", 200}, {"uid-three", "", "three", "", 300}}, ""},
+    {"IdMissingFromTheListingGivesTheNumber", {"2"},
+     Joined({kPipelining, {
+      "C: UIDL",        "S: +OK", "S: 1 uid-one", "S: .",
+      "C: LIST",        "S: +OK", "S: 1 100", "S: 2 200", "S: .",
+      "C: TOP 1 0",     "S: +OK", "S: ", "S: ."}, kQuit}),
+     Ending::Record,
+     {{"uid-one", "", "", "", 100}, {"2", "", "", "", 200}}, ""},
+    {"TopRefusedInTheWindowRetrievesAfterIt", {},
+     Joined({kPipelining, kThreeListed, {
+      "C: TOP 1 0",     "S: +OK", "S: Subject: one", "S: ", "S: .",
+      "C: TOP 2 0",     "S: -ERR not now",
+      "C: TOP 3 0",     "S: +OK", "S: Subject: three", "S: ", "S: .",
+      "C: RETR 2",      "S: +OK", "S: Subject: two", "S: ", "S: body", "S: ."}, kQuit}),
+     Ending::Record,
+     {{"uid-one", "", "one", "", 100}, {"uid-two", "", "two", "", 200}, {"uid-three", "", "three", "", 300}}, ""},
+    {"MessageRefusedEndsTheWalkThere", {},
+     Joined({kPipelining, kThreeListed, {
+      "C: TOP 1 0",     "S: +OK", "S: Subject: one", "S: ", "S: .",
+      "C: TOP 2 0",     "S: -ERR gone",
+      "C: TOP 3 0",     "S: +OK", "S: Subject: three", "S: ", "S: .",
+      "C: RETR 2",      "S: -ERR gone"}, kQuit}),
+     Ending::Record,
+     {{"uid-one", "", "one", "", 100}},
+     "General POP3 Error: the server refused to give message 2: -ERR gone"},
+    {"UidlRefusedWalksByNumbers", {"2"},
+     Joined({kPipelining, {
+      "C: UIDL",        "S: -ERR no UIDL",
+      "C: STAT",        "S: +OK 2 40",
+      "C: UIDL 1",      "S: -ERR no UIDL",
+      "C: TOP 1 0",     "S: +OK 20", "S: Subject: one", "S: ", "S: .",
+      "C: UIDL 2",      "S: -ERR no UIDL"}, kQuit}),
+     Ending::Record,
+     {{"1", "", "one", "", 20}, {"2", "", "", "", 0}}, ""},
+    {"ReplyOutOfStepInTheWindow", {},
+     Joined({kPipelining, kThreeListed, {
+      "C: TOP 1 0",     "S: +OK", "S: Subject: one", "S: ", "S: .",
+      "C: TOP 2 0",     "S: Subject: two", "S: ", "S: .",
+      "C: TOP 3 0",     "S: +OK", "S: ", "S: ."}}),
+     Ending::Record,
+     {{"uid-one", "", "one", "", 100}},
+     "General POP3 Error: the server's reply to TOP could not be understood."},
+    {"DropInTheWindow", {},
+     Joined({kPipelining, kThreeListed, {
+      "C: TOP 1 0",     "S: +OK", "S: Subject: one", "S: ", "S: .",
+      "C: TOP 2 0",     "S: +OK", "S: Subject: tw",
+      "C: TOP 3 0"}}),
+     Ending::Hangup,
+     {{"uid-one", "", "one", "", 100}}, "Socket Read Error"},
+    {"StallInTheWindow", {"uid-one"},
+     Joined({kPipelining, kThreeListed, {
+      "C: TOP 2 0",     "S: +OK", "S: Subject: two", "S: ", "S: .",
+      "C: TOP 3 0",     "S: +OK", "S: Subject: thr"}}),
+     Ending::Record,
+     {{"uid-one", "", "", "", 100}, {"uid-two", "", "two", "", 200}},
+     "Socket Read Error: no answer from the server within 1 second."},
+};
+// clang-format on
+
+class ListedWalkTest : public Pop3Test, public testing::WithParamInterface<ListedWalkCase>
+{
+};
+
+TEST_P(ListedWalkTest, FetchesOnlyWhatItDoesNotKnow)
+{
+    const ListedWalkCase& c = GetParam();
+    CScriptedPop3 pop3(Joined({kLogin, c.exchange}), c.ending, 1);
+    pop3.Login();
+    CKnownUids known(c.known);
+    pop3.session.SetKnownMessages(&known);
+    std::vector<Header> headers;
+    const std::string failure = WalkUntilFailure(
+        pop3.session,
+        [&](const char* uid, const char* author, const char* subject, const char* date, int size) {
+            headers.push_back({uid, author, subject, date, size});
+        });
+    EXPECT_EQ(headers, c.headers);
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListedWalkTest, testing::ValuesIn(listedWalkCases), CaseName());
+
+// After a walk that took the listing, finding a message asks nothing more.
+TEST_F(Pop3Test, TextAndDeletionUseTheListingOfTheWalk)
+{
+    // clang-format off
+    CScriptedPop3 pop3(Joined({kLogin, kPipelining, kThreeListed, {
+        "C: TOP 3 16384",   "S: +OK", "S: Subject: three", "S: ", "S: body", "S: .",
+        "C: DELE 2",        "S: +OK"}, kQuit}));
+    // clang-format on
+    pop3.Login();
+    CKnownUids known({"uid-one", "uid-two", "uid-three"});
+    pop3.session.SetKnownMessages(&known);
+    EXPECT_EQ(WalkMailbox(pop3.session).size(), 3u);
+    std::string text;
+    EXPECT_EQ(pop3.session.FetchText(16384, "16384", text, 100), 0);
+    EXPECT_EQ(pop3.session.FetchText(16384, "UID-THREE", text, 100), 1);
+    EXPECT_EQ(text, "body\r\n");
+    EXPECT_EQ(pop3.session.DeleteMessage("uid-two"), 1);
+    EXPECT_EQ(pop3.session.DeleteMessage("uid-four"), 0);
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
 }
 } // namespace

@@ -1,11 +1,15 @@
 #include "tests/core/TestSupport.h"
 
+#include "check/MessageList.h"
+#include "notify/NotificationSet.h"
+#include "notify/NotifyPass.h"
 #include "protocols/SocketStream.h"
 #include "protocols/TlsStream.h"
 
 #include <fstream>
 #include <iterator>
 #include <malloc.h>
+#include <sstream>
 
 std::size_t HeapBlockSize(const void* block)
 {
@@ -72,4 +76,26 @@ std::string PemFingerprint(const std::string& path)
         }
     }
     return FingerprintText(der);
+}
+
+void NotifyQuietly(CMessageList& messages)
+{
+    CDefaultNotification quiet;
+    quiet.Beep = 0;
+    quiet.Envelope = 0;
+    g_notifications.defaultNotification = &quiet;
+    NotifyNewMail(messages, 0, 0);
+    g_notifications.defaultNotification = nullptr;
+}
+
+std::string RecordsText(const CMessageList& messages)
+{
+    std::ostringstream out;
+    for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
+    {
+        const CMessageInfo& record = *MessageAt(messages, i);
+        out << record.uid << " | " << record.author << " | " << record.subject << " | " << record.date
+            << " | " << record.size << " | " << record.received << " | state " << record.state << "\n";
+    }
+    return out.str();
 }

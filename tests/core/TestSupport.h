@@ -27,6 +27,15 @@ class CRecordingLog : public CLogSink
 // The texts of the log's lines, the newest first.
 std::vector<std::string> LogLinesNewestFirst(const CActivityLog& log = g_activityLog);
 
+class CMessageList;
+
+// Every record of the list with the fields a check fills, a line each.
+std::string RecordsText(const CMessageList& messages);
+
+// The pass that follows every check, with a default notification that shows
+// nothing: announced records are marked so and those left unseen dropped.
+void NotifyQuietly(CMessageList& messages);
+
 // The bytes the heap gave a block allocated with new[]: at least what was
 // asked for, and little more.
 std::size_t HeapBlockSize(const void* block);

@@ -39,8 +39,9 @@ class CDiscardingLog : public CLogSink
     void AddError(const char*) override {}
 };
 
-// The end of the input is the server closing the connection. Every command
-// must be one line, sent on a session that is not broken.
+// The end of the input is the server closing the connection. Every send must
+// be whole command lines (a pipelined window holds several), sent on a
+// session that is not broken.
 class CServerInput : public CByteStream
 {
   public:
@@ -63,13 +64,18 @@ class CServerInput : public CByteStream
         return static_cast<int>(count);
     }
 
-    // One command line, whatever the server sent before it.
+    // Command lines, whatever the server sent before them.
     void Send(const char* bytes, std::size_t length) override
     {
         Check(!session.IsBroken());
         Check(length >= 2 && bytes[length - 2] == '\r' && bytes[length - 1] == '\n');
-        const std::string text(bytes, length - 2);
-        Check(text.find_first_of("\r\n") == std::string::npos);
+        const std::string text(bytes, length);
+        for (std::size_t start = 0; start < length;)
+        {
+            const std::size_t end = text.find("\r\n", start);
+            Check(text.find_first_of("\r\n", start) == end);
+            start = end + 2;
+        }
     }
 
   private:
@@ -132,11 +138,22 @@ inline void FetchFirstText(CMailbox& mailbox, const CFirstMessage& first)
         Check(text.size() < static_cast<std::size_t>(first.size) + 1);
 }
 
+// A list that knows the uids of odd length, so that walks both fetch and
+// pass over messages.
+class COddLengthKnown : public CKnownMessages
+{
+  public:
+    bool IsKnown(const char* uid) const override { return std::strlen(uid) % 2 == 1; }
+    void TakeUidGeneration(const char*) override {}
+};
+
 // A check, then the preview and the delete of the first message it met, and
 // the logout, after which the session must be disconnected.
 template <typename UidCheck> void UseMailbox(CMailboxSession& session, bool loggedIn, UidCheck checkUid)
 {
     CFirstMessage first;
+    COddLengthKnown known;
+    session.SetKnownMessages(&known);
     if (loggedIn)
     {
         Survives(session, [&] { WalkMailbox(session, first, checkUid); });
@@ -149,6 +166,7 @@ template <typename UidCheck> void UseMailbox(CMailboxSession& session, bool logg
     }
     Survives(session, [&] { session.Logout(); });
     Check(!session.IsConnected());
+    session.SetKnownMessages(nullptr);
 }
 
 // A Session logged in as alice over a Stream of the input, whose mailbox is

@@ -25,14 +25,27 @@ namespace
 {
 using Ending = CScriptedServer::Ending;
 
-// uid-1 and uid-2, both dated 2003/07/01 in universal time.
+// uid-1 and uid-2, both dated 2003/07/01 in universal time, on a server
+// without CAPA: their listings, the headers a check asks for the second one
+// when it knows the first, and a check that knows neither.
 // clang-format off
-const std::vector<std::string> kTwoMessages = {
-    "C: STAT",      "S: +OK 2 40",
-    "C: UIDL 1",    "S: +OK 1 uid-1",
-    "C: TOP 1 0",   "S: +OK 20", "S: Subject: one", "S: Date: Tue, 1 Jul 2003 10:52:37 +0000", "S: ", "S: .",
-    "C: UIDL 2",    "S: +OK 2 uid-2",
+const std::vector<std::string> kTwoListed = {
+    "C: CAPA",      "S: -ERR",
+    "C: UIDL",      "S: +OK", "S: 1 uid-1", "S: 2 uid-2", "S: .",
+    "C: LIST",      "S: +OK", "S: 1 20", "S: 2 20", "S: .",
+};
+const std::vector<std::string> kSecondHeader = {
     "C: TOP 2 0",   "S: +OK 20", "S: Subject: two", "S: Date: Tue, 1 Jul 2003 11:52:37 +0000", "S: ", "S: .",
+};
+const std::vector<std::string> kTwoMessages = Joined({kTwoListed, {
+    "C: TOP 1 0",   "S: +OK 20", "S: Subject: one", "S: Date: Tue, 1 Jul 2003 10:52:37 +0000", "S: ", "S: ."},
+    kSecondHeader});
+// One message, uid-1, as far as its header: what the failing servers send.
+const std::vector<std::string> kOneListedAndTop = {
+    "C: CAPA",      "S: -ERR",
+    "C: UIDL",      "S: +OK", "S: 1 uid-1", "S: .",
+    "C: LIST",      "S: +OK", "S: 1 20", "S: .",
+    "C: TOP 1 0",   "S: +OK 20",
 };
 // clang-format on
 
@@ -222,7 +235,7 @@ class RevisitCheckTest : public CheckAccountsTest, public testing::WithParamInte
 
 TEST_P(RevisitCheckTest, PrunesWhatItDidNotMeet)
 {
-    CPop3Server pop3(Joined({kLogin, kTwoMessages, kQuit}));
+    CPop3Server pop3(Joined({kLogin, kTwoListed, kSecondHeader, kQuit}));
     AddAccount("Home", pop3);
     AddRecord("Home", "uid-1", MessageNew);
     AddRecord("Home", "uid-3", MessageAnnounced);
@@ -268,18 +281,16 @@ TEST_F(CheckAccountsTest, FailedLoginLeavesTheOtherAccountsChecked)
                                       "announce new mail", "ended with 2 records"}));
 }
 
-// The server drops the connection in the middle of the second message's
-// header. The reading fails: the records keep their states, and the next
-// check, which reads the whole mailbox, announces nothing again.
+// The server drops the connection in the middle of the size listing. The
+// reading fails: the records keep their states, and the next check, which
+// reads the whole mailbox, announces nothing again.
 TEST_F(CheckAccountsTest, DroppedConnectionKeepsTheRecordsAndLogsInAgainNextTime)
 {
     // clang-format off
     CPop3Server dropping(Joined({kLogin, {
-        "C: STAT",      "S: +OK 3 60",
-        "C: UIDL 1",    "S: +OK 1 uid-1",
-        "C: TOP 1 0",   "S: +OK 20", "S: Subject: one", "S: ", "S: .",
-        "C: UIDL 2",    "S: +OK 2 uid-2",
-        "C: TOP 2 0",   "S: +OK 20", "S: Subject: tw"}}),
+        "C: CAPA",      "S: -ERR",
+        "C: UIDL",      "S: +OK", "S: 1 uid-1", "S: 2 uid-2", "S: 3 uid-3", "S: .",
+        "C: LIST",      "S: +OK", "S: 1 20", "S: 2 2"}}),
         Ending::Hangup);
     // clang-format on
     CPop3Account* home = AddAccount("Home", dropping);
@@ -300,7 +311,7 @@ TEST_F(CheckAccountsTest, DroppedConnectionKeepsTheRecordsAndLogsInAgainNextTime
         << "no QUIT to a server that has gone";
     EXPECT_EQ(observer.events, (Lines{"checking Home", "announce no new mail", "ended with 3 records"}));
 
-    CPop3Server pop3(Joined({kLogin, kTwoMessages, kQuit}));
+    CPop3Server pop3(Joined({kLogin, kTwoListed, kQuit}));
     home->Port = pop3.server.Port();
     g_activityLog.Clear();
     EXPECT_EQ(Check(), TRUE);
@@ -322,15 +333,16 @@ struct CFailedReadingCase
 // clang-format off
 const CFailedReadingCase failedReadingCases[] = {
     {"UidlReplyAfterTheTimeOut",
-     {"C: STAT",        "S: +OK 2 40",
-      "C: UIDL 1",      "T: the answer comes too late", "S: +OK 1 uid-1"},
+     {"C: CAPA",        "S: -ERR",
+      "C: UIDL",        "T: the answer comes too late", "S: +OK", "S: 1 uid-1", "S: ."},
      Ending::Record, "Socket Read Error: no answer from the server within 1 second."},
     {"DropRightAfterLogin",
-     {"C: STAT"},
+     {"C: CAPA"},
      Ending::Hangup, "Socket Read Error"},
-    {"JunkForStat",
-     {"C: STAT",        "S: " + std::string(1024 * 1024, '#')},
-     Ending::Record, "General POP3 Error: the server's reply to STAT could not be understood."},
+    {"JunkForUidl",
+     {"C: CAPA",        "S: -ERR",
+      "C: UIDL",        "S: " + std::string(1024 * 1024, '#')},
+     Ending::Record, "General POP3 Error: the server's reply to UIDL could not be understood."},
 };
 // clang-format on
 
@@ -360,7 +372,7 @@ TEST_P(FailedReadingTest, LeavesTheRecordsAsTheyWere)
     EXPECT_EQ(home->session, nullptr);
     EXPECT_EQ(failing.server.Received(), failing.dialogue.clientText) << "no QUIT on a broken session";
 
-    CPop3Server third(Joined({kLogin, kTwoMessages, kQuit}));
+    CPop3Server third(Joined({kLogin, kTwoListed, kQuit}));
     home->Port = third.server.Port();
     EXPECT_EQ(Check(), TRUE);
     EXPECT_EQ(RecordAddresses(), records);
@@ -383,15 +395,15 @@ struct CHostileCase
 // clang-format off
 const CHostileCase hostileCases[] = {
     {"HeaderLineWithoutEnd",
-     {"C: STAT", "S: +OK 1 20", "C: UIDL 1", "S: +OK 1 uid-1", "C: TOP 1 0", "S: +OK 20", "S: Subject: "},
+     Joined({kOneListedAndTop, {"S: Subject: "}}),
      std::string(65536, 'x'), 0,
      "Socket Read Error: the server's reply went on beyond 67108864 bytes."},
     {"OkForEver",
-     {"C: STAT", "S: +OK 1 20", "C: UIDL 1", "S: +OK 1 uid-1", "C: TOP 1 0", "S: +OK 20"},
+     kOneListedAndTop,
      Repeated("+OK\r\n", 4096), 0,
      "Socket Read Error: the server's reply went on beyond 1000000 lines."},
     {"AByteASecond",
-     {"C: STAT"},
+     {"C: CAPA"},
      "+", 500,
      "Socket Read Error. The server kept the check of the account beyond 10 seconds."},
 };
@@ -429,11 +441,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileServerTest, testing::ValuesIn(hostileCase
 TEST_F(CheckAccountsTest, StayLoggedOnKeepsTheSessionUntilTheNextCheck)
 {
     // clang-format off
-    const std::vector<std::string> oneMessage = {
-        "C: STAT",      "S: +OK 1 20",
-        "C: UIDL 1",    "S: +OK 1 uid-1",
-        "C: TOP 1 0",   "S: +OK 20", "S: Subject: one", "S: ", "S: .",
-    };
+    const std::vector<std::string> oneMessage = Joined({kOneListedAndTop, {"S: Subject: one", "S: ", "S: ."}});
     // clang-format on
     CPop3Server earlier(Joined({kLogin, oneMessage, kQuit}));
     CPop3Account* home = AddAccount("Home", earlier);
@@ -442,7 +450,7 @@ TEST_F(CheckAccountsTest, StayLoggedOnKeepsTheSessionUntilTheNextCheck)
     ASSERT_NE(home->session, nullptr);
     EXPECT_EQ(home->OpenMailboxForCommand(nullptr, 0), static_cast<CMailbox*>(home->session));
 
-    CPop3Server later(Joined({kLogin, kTwoMessages, kQuit}));
+    CPop3Server later(Joined({kLogin, kTwoListed, kSecondHeader, kQuit}));
     home->Port = later.server.Port();
     EXPECT_EQ(Check(), TRUE);
 

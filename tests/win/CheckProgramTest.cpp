@@ -284,8 +284,9 @@ TEST_F(CheckProgramTest, SlowServerIsCheckedInFullWhileTheProgramAnswers)
     {
         // clang-format off
         const CDialogue dialogue(Joined({kLogin, {
-            "C: STAT",      "S: +OK 1 40",
-            "C: UIDL 1",    "T: a pause", "S: +OK 1 uid-1",
+            "C: CAPA",      "S: -ERR",
+            "C: UIDL",      "T: a pause", "S: +OK", "S: 1 uid-1", "S: .",
+            "C: LIST",      "S: +OK", "S: 1 40", "S: .",
             "C: TOP 1 0",   "S: +OK 40", "T: a pause", "S: Subject: slowly",
             "T: a pause",   "S: Date: Tue, 1 Jul 2003 10:00:00 +0000", "T: a pause", "S: ", "S: ."}, kQuit}));
         // clang-format on
@@ -319,8 +320,9 @@ TEST_F(CheckProgramTest, ResumeFromSleepEndsTheHeldSession)
     {
         // clang-format off
         const CDialogue dialogue(Joined({kLogin, {
-            "C: STAT",      "S: +OK 1 40",
-            "C: UIDL 1",    "S: +OK 1 uid-1",
+            "C: CAPA",      "S: -ERR",
+            "C: UIDL",      "S: +OK", "S: 1 uid-1", "S: .",
+            "C: LIST",      "S: +OK", "S: 1 40", "S: .",
             "C: TOP 1 0",   "S: +OK 40", "S: Subject: held", "S: Date: Tue, 1 Jul 2003 10:00:00 +0000",
                             "S: ", "S: ."}, kQuit}));
         // clang-format on
