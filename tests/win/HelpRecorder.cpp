@@ -2,8 +2,6 @@
 
 #include "base/HelpTopics.h"
 
-#include <htmlhelp.h>
-
 namespace
 {
 

@@ -1,11 +1,13 @@
-// The tests' help viewer: it records each call instead of opening a help
-// window, which would outlive the test.
+// The tests' help viewer: it records each call, with HtmlHelp's commands,
+// instead of opening a help window, which would outlive the test.
 #ifndef QUORBINET_TESTS_WIN_HELPRECORDER_H
 #define QUORBINET_TESTS_WIN_HELPRECORDER_H
 
 #include "base/Help.h"
 
 #include <windows.h>
+
+#include <htmlhelp.h>
 
 #include <string>
 #include <vector>
