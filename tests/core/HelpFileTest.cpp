@@ -24,12 +24,12 @@ namespace fs = std::filesystem;
 // The help file numbers each control's popup as its id plus this.
 constexpr long kControlTopicBase = 0x50000;
 
-// The topic numbers that the code passes to the help: the constants of the
-// dialogs' topics and the numbers written into calls.
+// The topic numbers that the code passes to the help: the constants named
+// for a topic or help, and the numbers written into calls.
 std::map<unsigned long, std::string> TopicsTheCodeOpens(const fs::path& root)
 {
     static const std::regex topic(
-        R"re((?:constexpr DWORD k\w*Topic = |GuardedDialogProc<\w+, |ShowHelpTopic\(\w+, )(\d+)\b)re");
+        R"re((?:constexpr DWORD k\w*(?:Topic|Help)\w* = |GuardedDialogProc<\w+, |ShowHelpTopic\(\w+, )(\d+)\b)re");
     std::map<unsigned long, std::string> topics;
     for (const fs::path& file : ProgramFiles(root, {".cpp", ".h"}))
     {
