@@ -8,24 +8,27 @@
 #include <cstdio>
 #include <cstring>
 
+void LogLoginFailure(const char* reason, const char* account)
+{
+    if (account[0] == '\0')
+    {
+        g_activityLog.AddError(reason);
+        return;
+    }
+    char line[sizeof CLogEntry::text];
+    const std::size_t length = std::strlen(reason);
+    const bool ended = length > 0 && reason[length - 1] == '.';
+    std::snprintf(line, sizeof line, "%s%s Account: %s.", reason, ended ? "" : ".", account);
+    g_activityLog.AddError(line);
+}
+
 namespace
 {
 // After a login that threw: the session is logged out if it got as far as a
 // connection.
 bool AbandonLogin(CMailboxSession& session, const char* reason, const char* account)
 {
-    // The failure's own text first, then which account it struck: the log
-    // holds the failures of many accounts.
-    if (account[0] == '\0')
-        g_activityLog.AddError(reason);
-    else
-    {
-        char line[sizeof CLogEntry::text];
-        const std::size_t length = std::strlen(reason);
-        const bool ended = length > 0 && reason[length - 1] == '.';
-        std::snprintf(line, sizeof line, "%s%s Account: %s.", reason, ended ? "" : ".", account);
-        g_activityLog.AddError(line);
-    }
+    LogLoginFailure(reason, account);
     try
     {
         session.Logout();

@@ -6,10 +6,14 @@
 
 class CMailboxSession;
 
+// A failed login in the activity log, as an error: reason, then " Account:
+// <account>." unless the account has no name; the log holds the failures of
+// many accounts.
+void LogLoginFailure(const char* reason, const char* account);
+
 // Logs session in, its traffic logged at the Troubleshooting level. When the
-// login throws, the exception's text and " Account: <account>." (unless the
-// account has no name) go to the activity log as an error, the session is logged out (a failure there
-// ignored) and false returned.
+// login throws, the exception's text goes to the log with LogLoginFailure,
+// the session is logged out (a failure there ignored) and false returned.
 bool LogInToMailbox(CMailboxSession& session, const char* account, const char* host, std::int32_t port,
                     const char* user, const char* password);
 

@@ -8,6 +8,7 @@
 #include "protocols/HeaderDate.h"
 #include "protocols/MessageException.h"
 #include "protocols/Pop3Replies.h"
+#include "tests/core/MailboxWalk.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/core/TestSupport.h"
 
@@ -29,25 +30,7 @@ const char kEncoded[] = "From: =?UTF-8?Q?J=C3=BCrgen_M=C3=BCller?=\r\n <juergen@
                         "Subject: =?UTF-8?Q?Rechnung_f=C3=BCr?=\r\n\t=?UTF-8?B?IE3DpHJ6?=\r\n"
                         "\r\nThe bill.\r\n";
 
-struct Header
-{
-    std::string uid;
-    std::string author;
-    std::string subject;
-    std::string date;
-    int size;
-};
-
-std::vector<Header> Walk(CMailbox& mailbox)
-{
-    std::vector<Header> headers;
-    int start = 1;
-    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
-    int size = -1;
-    while (mailbox.FetchNextHeader(&start, uid, author, subject, date, &size))
-        headers.push_back({uid, author, subject, date, size});
-    return headers;
-}
+using Header = CWalkedHeader;
 
 class Pop3ServerTest : public LoopbackTest
 {
@@ -109,7 +92,7 @@ TEST_F(Pop3ServerTest, WalksUidAuthorSubjectDateAndSize)
     mailbox.Put(kSecond);
     CPop3Session session(g_activityLog, 10);
     Login(session, mailbox);
-    const std::vector<Header> headers = Walk(session);
+    const std::vector<Header> headers = WalkMailbox(session);
     ASSERT_EQ(headers.size(), 2u);
 
     char stamp[kTimeStampSize];
@@ -130,7 +113,7 @@ TEST_F(Pop3ServerTest, WalksUidAuthorSubjectDateAndSize)
     // The same uids in the next session: later checks recognise the messages.
     CPop3Session again(g_activityLog, 10);
     Login(again, mailbox);
-    const std::vector<Header> later = Walk(again);
+    const std::vector<Header> later = WalkMailbox(again);
     ASSERT_EQ(later.size(), 2u);
     EXPECT_EQ(later[0].uid, headers[0].uid);
     EXPECT_EQ(later[1].uid, headers[1].uid);
@@ -162,7 +145,7 @@ TEST_F(Pop3ServerTest, FetchTextTakesTheBodyAndTruncatesIt)
     mailbox.Put(kFirst);
     CPop3Session session(g_activityLog, 10);
     Login(session, mailbox);
-    const std::vector<Header> headers = Walk(session);
+    const std::vector<Header> headers = WalkMailbox(session);
     ASSERT_EQ(headers.size(), 2u);
     const char* firstUid = headers[1].uid.c_str();
 
@@ -186,7 +169,7 @@ TEST_F(Pop3ServerTest, DeleteMessageTakesEffectAtQuit)
     const std::string second = mailbox.Put(kSecond);
     CPop3Session session(g_activityLog, 10);
     Login(session, mailbox);
-    const std::vector<Header> headers = Walk(session);
+    const std::vector<Header> headers = WalkMailbox(session);
     ASSERT_EQ(headers.size(), 2u);
 
     EXPECT_EQ(session.DeleteMessage(headers[0].uid.c_str()), 1);

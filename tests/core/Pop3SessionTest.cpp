@@ -6,6 +6,7 @@
 #include "protocols/Pop3Replies.h"
 #include "tests/core/Dialogue.h"
 #include "tests/core/DialogueStream.h"
+#include "tests/core/MailboxWalk.h"
 #include "tests/core/Pop3Dialogue.h"
 #include "tests/core/ScriptedServer.h"
 #include "tests/core/TestSupport.h"
@@ -216,26 +217,7 @@ TEST_F(LoginTest, LogsInOverAConnectionMadeElsewhere)
     EXPECT_EQ(sent, dialogue.clientText);
 }
 
-struct Header
-{
-    std::string uid;
-    std::string author;
-    std::string subject;
-    std::string date; // the value of the Date header; "" for none
-    int size;
-};
-
-bool operator==(const Header& a, const Header& b)
-{
-    return a.uid == b.uid && a.author == b.author && a.subject == b.subject && a.date == b.date &&
-           a.size == b.size;
-}
-
-std::ostream& operator<<(std::ostream& out, const Header& h)
-{
-    return out << "{" << h.uid << " | " << h.author << " | " << h.subject << " | " << h.date << " | "
-               << h.size << "}";
-}
+using Header = CWalkedHeader;
 
 std::string TimeStampOf(const std::string& dateValue)
 {
@@ -244,22 +226,6 @@ std::string TimeStampOf(const std::string& dateValue)
     char stamp[kTimeStampSize];
     ConvertHeaderDate(stamp, dateValue.c_str());
     return stamp;
-}
-
-// Walks the whole mailbox; dates come back as the time stamps of the header
-// values the cases give.
-std::vector<Header> Walk(CMailbox& mailbox)
-{
-    std::vector<Header> headers;
-    int start = 1;
-    char uid[kUidSize], author[kAuthorSize], subject[kSubjectSize], date[kDateSize];
-    int size = -1;
-    while (mailbox.FetchNextHeader(&start, uid, author, subject, date, &size))
-    {
-        EXPECT_EQ(start, 0);
-        headers.push_back({uid, author, subject, date, size});
-    }
-    return headers;
 }
 
 std::vector<Header> WithTimeStamps(std::vector<Header> headers)
@@ -401,7 +367,7 @@ TEST_P(WalkTest, ReturnsEachMessageThenEnds)
 {
     CScriptedPop3 pop3(Joined({kLogin, GetParam().exchange, kQuit}));
     pop3.Login();
-    EXPECT_EQ(Walk(pop3.session), WithTimeStamps(GetParam().headers));
+    EXPECT_EQ(WalkMailbox(pop3.session), WithTimeStamps(GetParam().headers));
     EXPECT_EQ(pop3.ClientText(), pop3.dialogue.clientText);
 }
 

@@ -14,6 +14,7 @@
 #include "settings/GlobalSettings.h"
 #include "tests/core/ScriptedServer.h"
 #include "tests/core/TestSupport.h"
+#include "tests/mapi/TestMailFolder.h"
 #include "tray/IconList.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +344,26 @@ TEST_F(CheckCommandsTest, WithNothingDueTheMapiAccountsThatStayLoggedOnAreChecke
     CheckByClock(nullptr, LocalTime(10, 2, 0));
     EXPECT_EQ(g_dispatch.firstCheck, FALSE);
     EXPECT_EQ(CheckedAccounts(), Names{});
+}
+
+// The local check reads the session that the account keeps from its start
+// and tells only that it found new mail.
+TEST_F(CheckCommandsTest, TheLocalMapiCheckReadsTheKeptSession)
+{
+    CTestMailFolder folder;
+    folder.AddMessage("1", "Subject: waiting\nDate: 2003/07/01 11:01\n\nText\n");
+    auto* mapi = new CMapiAccount;
+    std::strcpy(mapi->Name, "Local");
+    std::strcpy(mapi->MapiDLL, kTestMailSystem);
+    std::strcpy(mapi->Profile, folder.Profile().c_str());
+    g_accounts.AddTail(mapi);
+    ASSERT_EQ(mapi->Initialise(), 1);
+
+    CheckByClock(nullptr, LocalTime(10, 2, 0));
+
+    EXPECT_EQ(LogLinesNewestFirst(), Names{"Local MAPI check found new mail"});
+    EXPECT_EQ(folder.JournalOf("MAPILog"), Names{"MAPILogon MAPI_LOGON_UI|MAPI_NEW_SESSION -> session 1"});
+    mapi->Shutdown();
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-// Checks of the real program against the tests' Dovecot: the profile's
+// Checks of the real program against the tests' Dovecot and the tests' own
+// mail system: the profile's
 // accounts are written as the program stores them, "checknow" is handed to
 // the running copy by a second start, and what the check did is read from
 // the copy's activity log window.
 #include "accounts/AccountList.h"
 #include "accounts/ImapAccount.h"
+#include "accounts/MapiAccount.h"
 #include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "protocols/HeaderDate.h"
@@ -17,6 +19,7 @@
 #include "tests/core/ScriptedServer.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/mapi/TestMailFolder.h"
 #include "tray/TrayIcon.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +87,8 @@ long Occurrences(const Lines& lines, const std::string& line)
     return static_cast<long>(std::count(lines.begin(), lines.end(), line));
 }
 
-// The values of one POP3 or IMAP account of the profile.
+// The values of one account of the profile. A MAPI account logs on to the
+// tests' mail system with the user as its profile.
 struct CAccountValues
 {
     const char* name;
@@ -133,6 +137,16 @@ class CheckProgramTest : public testing::Test
 
     static CMailAccount* MakeAccount(const CAccountValues& values)
     {
+        if (values.kind == MailSystemMapi)
+        {
+            auto* mapi = new CMapiAccount;
+            std::strcpy(mapi->Name, values.name);
+            std::strcpy(mapi->MapiDLL, kTestMailSystem);
+            std::strcpy(mapi->Profile, values.user.c_str());
+            std::strcpy(mapi->LastInbox, values.lastInbox);
+            mapi->StayLoggedOn = values.stayLoggedOn;
+            return mapi;
+        }
         if (values.kind == MailSystemImap)
             return FilledAccount<CImapAccount>(values);
         return FilledAccount<CPop3Account>(values);
@@ -272,6 +286,24 @@ TEST_F(CheckProgramTest, AnImapAccountIsCheckedBesideAPop3OneAndReadMailIsNoLong
                      "New mail count now 1.", "Check completed. Total New mail count now 2."}));
     // The check read no text: what the server holds stays unread.
     EXPECT_EQ(imap.Flags(imap.Messages().back()), "");
+}
+
+// The program loads the mail system's library from beside itself, and the
+// check logs on with new mail downloaded. (The account does not stay logged
+// on, so that no local check of the clock can come first.)
+TEST_F(CheckProgramTest, AMapiAccountIsCheckedThroughTheMailSystemsLibrary)
+{
+    CTestMailFolder folder;
+    folder.AddMessage("1", "From: Ann\nSubject: before LastInbox\nDate: 2003/07/01 10:00\n\nText\n");
+    folder.AddMessage("2", "From: Bob\nSubject: after LastInbox\nDate: 2003/07/01 12:00\n\nText\n");
+    Start({{"Local", "", 0, folder.Profile(), "", "2003/07/01 11:00:00", 0, MailSystemMapi}});
+
+    EXPECT_EQ(LinesAfter("checknow"),
+              (Lines{"Quorbinet started.", "Checking for mail on Local", "New mail count now 1.",
+                     "Check completed. Total New mail count now 1."}));
+    EXPECT_EQ(
+        folder.JournalOf("MAPILog"),
+        (Lines{"MAPILogon MAPI_LOGON_UI|MAPI_NEW_SESSION|MAPI_FORCE_DOWNLOAD -> session 1", "MAPILogoff 1"}));
 }
 
 TEST_F(CheckProgramTest, FailedAccountsAreLoggedAndTheOthersStillChecked)
