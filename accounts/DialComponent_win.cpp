@@ -3,21 +3,75 @@
 #include "base/ActivityLog.h"
 
 #include <cstdio>
-
-const CLSID CLSID_KvRas = {0x0236b4be, 0x4f3a, 0x462f, {0xb0, 0x0c, 0x30, 0xb9, 0x7a, 0xac, 0x1e, 0x3b}};
-const IID IID_IKvRas = {0x4b0f7b24, 0x9e77, 0x4278, {0x95, 0x12, 0x9d, 0x5d, 0xfa, 0xb3, 0xf1, 0x68}};
+#include <cstring>
 
 namespace
 {
+
 IKvRas* g_kvras = nullptr;
+const char* g_manifest = kDialComponentManifest;
+
+// The manifest's full path in the program's folder; false when it does not fit.
+bool ManifestPath(char (&path)[MAX_PATH])
+{
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    char* folderEnd = std::strrchr(path, '\\');
+    if (folderEnd == nullptr)
+        return false;
+    const std::size_t folderLength = static_cast<std::size_t>(folderEnd + 1 - path);
+    return std::snprintf(folderEnd + 1, MAX_PATH - folderLength, "%s", g_manifest) <
+           static_cast<int>(MAX_PATH - folderLength);
 }
+
+// The context from the manifest beside the program, active while it lives;
+// none (the registry alone is asked) when the manifest is missing.
+class CManifestContext
+{
+  public:
+    CManifestContext()
+    {
+        char path[MAX_PATH];
+        if (!ManifestPath(path))
+            return;
+        ACTCTXA description{};
+        description.cbSize = sizeof description;
+        description.lpSource = path;
+        context = CreateActCtxA(&description);
+        if (context != INVALID_HANDLE_VALUE && !ActivateActCtx(context, &cookie))
+            cookie = 0;
+    }
+    ~CManifestContext()
+    {
+        if (cookie != 0)
+            DeactivateActCtx(0, cookie);
+        if (context != INVALID_HANDLE_VALUE)
+            ReleaseActCtx(context);
+    }
+    CManifestContext(const CManifestContext&) = delete;
+    CManifestContext& operator=(const CManifestContext&) = delete;
+
+  private:
+    HANDLE context = INVALID_HANDLE_VALUE;
+    ULONG_PTR cookie = 0;
+};
+
+} // namespace
 
 IKvRas* DialComponent()
 {
     if (g_kvras != nullptr)
         return g_kvras;
     void* instance = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_KvRas, nullptr, CLSCTX_INPROC_SERVER, IID_IKvRas, &instance)))
+    HRESULT created = E_FAIL;
+    {
+        // The DLL stays loaded once the object exists, so the context is
+        // needed only while the class is looked up.
+        const CManifestContext context;
+        created = CoCreateInstance(CLSID_KvRas, nullptr, CLSCTX_INPROC_SERVER, IID_IKvRas, &instance);
+    }
+    if (FAILED(created))
     {
         g_activityLog.AddError("Unable to create KVRAS");
         return nullptr;
@@ -39,7 +93,14 @@ void ReleaseDialComponent()
     g_kvras = nullptr;
 }
 
-void LogDialComponentError()
+const char* UseDialComponentManifest(const char* fileName)
+{
+    const char* const previous = g_manifest;
+    g_manifest = fileName;
+    return previous;
+}
+
+void ReportComponentError()
 {
     IErrorInfo* error = nullptr;
     if (GetErrorInfo(0, &error) != S_OK || error == nullptr)
@@ -47,7 +108,7 @@ void LogDialComponentError()
     BSTR description = nullptr;
     if (SUCCEEDED(error->GetDescription(&description)) && SysStringLen(description) > 0)
     {
-        char text[512];
+        char text[sizeof CLogEntry::text];
         std::snprintf(text, sizeof text, "%ls", description);
         g_activityLog.AddError(text);
     }

@@ -33,6 +33,7 @@ namespace
 {
 
 CMailProgramSettings* g_mailProgramSettings = nullptr;
+AccountPropertiesSheet g_propertiesSheet = nullptr;
 
 } // namespace
 
@@ -40,6 +41,13 @@ CMailProgramSettings* SetMailProgramSettings(CMailProgramSettings* settings)
 {
     CMailProgramSettings* const previous = g_mailProgramSettings;
     g_mailProgramSettings = settings;
+    return previous;
+}
+
+AccountPropertiesSheet SetAccountPropertiesSheet(AccountPropertiesSheet sheet)
+{
+    const AccountPropertiesSheet previous = g_propertiesSheet;
+    g_propertiesSheet = sheet;
     return previous;
 }
 
@@ -58,7 +66,7 @@ int CMailAccount::SetUpNew(OwnerWindow owner)
 
 int CMailAccount::EditProperties(OwnerWindow owner)
 {
-    return 0;
+    return g_propertiesSheet != nullptr ? g_propertiesSheet(owner, *this) : 0;
 }
 
 void CMailAccount::Load(const CSettingsKey& key)
@@ -106,23 +114,6 @@ int CMailAccount::SendMail(OwnerWindow owner, const char* recipients, const char
 CDialSettings* CMailAccount::GetDialSettings()
 {
     return &dialSettings;
-}
-
-int CMailAccount::GetConnectionState(int* usesDialUp, int* connected)
-{
-    return 0;
-}
-
-int CMailAccount::Dial(int* connected, int* dialledHere, int singleTry)
-{
-    return 0;
-}
-
-void CMailAccount::HangUp() {}
-
-int CMailAccount::EnsureConnected(OwnerWindow owner, const char* caption)
-{
-    return 0;
 }
 
 void CMailAccount::SetDialOption(std::int32_t option)

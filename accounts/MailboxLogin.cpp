@@ -8,7 +8,25 @@
 #include <cstdio>
 #include <cstring>
 
-void LogLoginFailure(const char* reason, const char* account)
+namespace
+{
+// After a login that threw: the session is logged out if it got as far as a
+// connection.
+bool AbandonLogin(CMailboxSession& session, const char* reason, const char* account)
+{
+    AddAccountError(reason, account);
+    try
+    {
+        session.Logout();
+    }
+    catch (const CSocketException&)
+    {
+    }
+    return false;
+}
+} // namespace
+
+void AddAccountError(const char* reason, const char* account)
 {
     if (account[0] == '\0')
     {
@@ -21,24 +39,6 @@ void LogLoginFailure(const char* reason, const char* account)
     std::snprintf(line, sizeof line, "%s%s Account: %s.", reason, ended ? "" : ".", account);
     g_activityLog.AddError(line);
 }
-
-namespace
-{
-// After a login that threw: the session is logged out if it got as far as a
-// connection.
-bool AbandonLogin(CMailboxSession& session, const char* reason, const char* account)
-{
-    LogLoginFailure(reason, account);
-    try
-    {
-        session.Logout();
-    }
-    catch (const CSocketException&)
-    {
-    }
-    return false;
-}
-} // namespace
 
 bool LogInToMailbox(CMailboxSession& session, const char* account, const char* host, std::int32_t port,
                     const char* user, const char* password)

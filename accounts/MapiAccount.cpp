@@ -130,7 +130,7 @@ bool CMapiAccount::LogOn(CMapiSession& logon, OwnerWindow owner, bool forceDownl
     }
     catch (const CMessageException& failure)
     {
-        LogLoginFailure(failure.message, Name);
+        AddAccountError(failure.message, Name);
         return false;
     }
     return true;

@@ -8,7 +8,9 @@
 #include "base/WindowHelpers.h"
 #include "check/CheckRun.h"
 #include "check/MessageList.h"
+#include "envelope/Envelope.h"
 #include "notify/NotificationSet.h"
+#include "notify/NotifyPass.h"
 #include "resources/resource.h"
 #include "schedule/Schedule.h"
 #include "tray/IconList.h"
@@ -16,15 +18,27 @@
 namespace
 {
 
-// A check as the icons show it: the checking image on the icons of the
-// account being checked, the counts rebuilt when the check ends.
-class CIconsOfCheck : public CCheckObserver
+// A check as the user sees it: the checking image on the icons of the
+// account being checked, the new mail announced, the counts rebuilt when the
+// check ends.
+class CShownCheck : public CCheckObserver
 {
   public:
-    explicit CIconsOfCheck(HWND mainWindow) : owner(mainWindow) {}
+    explicit CShownCheck(HWND mainWindow) : owner(mainWindow) {}
 
     void AccountChecking(const char* account) override { ShowCheckingForAccount(owner, account); }
     void AccountChecked(const char* account) override { UpdateForAccount(owner, account); }
+    // New mail starts the repeats afresh, counted from the earliest of it.
+    void AnnounceNewMail(CMessageList& messages, const CCheckProgress& check) override
+    {
+        if (check.foundNew)
+            ResetRepeatCounters();
+        NotifyNewMail(messages, 0, 0);
+        if (check.foundNew)
+            StartRepeatTimer(check.earliestStamp);
+        else if (IsEnvelopeOpen())
+            RefreshEnvelope();
+    }
     void CheckEnded(const CMessageList& messages) override
     {
         std::int32_t newCount = 0;
@@ -66,10 +80,10 @@ void RunHeldCommands(HWND window)
 
 // The network waits of the check run the thread's messages, so a command
 // can ask for a check inside one: it is refused, as it is once the program
-// is to end.
+// is to end and while the Accounts dialog holds every account shut down.
 BOOL Check(HWND window, CItemList& accounts, BOOL quiet)
 {
-    if (g_dispatch.checking || g_dispatch.exitAfterCheck)
+    if (g_dispatch.checking || g_dispatch.exitAfterCheck || g_dispatch.accountsOpen)
         return FALSE;
     if (g_accounts.GetCount() == 0)
     {
@@ -79,9 +93,9 @@ BOOL Check(HWND window, CItemList& accounts, BOOL quiet)
     BOOL checked = FALSE;
     {
         const CRunningCheck running;
-        CIconsOfCheck icons(window);
+        CShownCheck shown(window);
         checked = CheckAccounts(&accounts, &g_messages, &g_dispatch.firstCheck, window, quiet,
-                                RulesNeedText(g_notifications) ? TRUE : FALSE, icons);
+                                RulesNeedText(g_notifications) ? TRUE : FALSE, shown);
     }
     RunHeldCommands(window);
     return checked;

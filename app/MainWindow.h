@@ -27,7 +27,6 @@ struct CDispatchState
     BOOL suspended = FALSE;
     BOOL optionsOpen = FALSE;  // the options sheet or the About box is open
     BOOL accountsOpen = FALSE; // the Accounts dialog is open
-    BOOL envelopeShown = FALSE;
     BOOL firstCheck = TRUE; // handed to every check, which clears it
     BOOL exiting = FALSE;   // the main window is being destroyed
     // A check runs; its network waits run the thread's messages, so commands

@@ -1,12 +1,17 @@
 #include "app/MainWindow.h"
 
 #include "accounts/AccountList.h"
+#include "accounts/AccountProperties.h"
 #include "accounts/MailProgram.h"
+#include "accounts/SmtpSending.h"
 #include "app/AboutBox.h"
 #include "app/Application.h"
 #include "app/CheckCommands.h"
+#include "app/FirstRun.h"
 #include "app/LogWindow.h"
+#include "app/PopupMenu.h"
 #include "app/ProfileSettings.h"
+#include "app/ProgramNotifications.h"
 #include "app/TrayMenu.h"
 #include "base/ActivityLog.h"
 #include "base/Clock.h"
@@ -14,11 +19,20 @@
 #include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
 #include "check/MessageList.h"
+#include "envelope/ComposeDialog.h"
+#include "envelope/Envelope.h"
+#include "envelope/EnvelopeOptions.h"
 #include "import/SystemImport.h"
+#include "notify/NotificationSet.h"
+#include "notify/NotifyPass.h"
+#include "options/AccountsDialog.h"
 #include "options/OptionsSheet.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tray/IconList.h"
+
+#include <memory>
+#include <vector>
 
 CDispatchState g_dispatch;
 
@@ -42,6 +56,27 @@ class CProgramState : public CTrayProgramView
 };
 
 const CProgramState g_programState;
+
+// The envelope's modal dialogs and message boxes nest like the main
+// window's, so one stack of scopes serves both.
+std::vector<std::unique_ptr<CBusyScope>> g_envelopeScopes;
+
+void ShowEnvelopeCommands(HWND owner, int x, int y)
+{
+    ShowPopupMenu(owner, POPUP_ENVELOPE_COMMANDS, 0, x, y,
+                  TPM_CENTERALIGN | TPM_VCENTERALIGN | TPM_RIGHTBUTTON, nullptr);
+}
+
+void ConnectEnvelope()
+{
+    CEnvelopeProgram program;
+    program.saveNotifications = SaveNotificationSettings;
+    program.showCommandsMenu = ShowEnvelopeCommands;
+    program.beginModal = [] { g_envelopeScopes.push_back(std::make_unique<CBusyScope>()); };
+    program.endModal = [] { g_envelopeScopes.pop_back(); };
+    program.isChecking = [] { return g_dispatch.checking != FALSE; };
+    SetEnvelopeProgram(program);
+}
 
 // Set when the start-up sequence has run to its end. One that failed may
 // have loaded only part of the accounts: saving them would lose the rest.
@@ -67,12 +102,21 @@ void OnCreate(HWND window)
     AttachLogWindow();
     SetTrayProgramView(&g_programState);
     SetMailProgramSettings(&SystemMailProgramSettings());
+    SetAccountPropertiesSheet(ShowAccountProperties);
+    AttachNotifications();
+    ConnectEnvelope();
+    SetSendingView(&ComposeDialogView());
     SetWaitCursor(TRUE);
     LoadAccountList(g_start.settingsKey);
     LoadProfileSettings();
     g_activityLog.Add("Quorbinet started.");
     CreateDefaultIconWhenNone();
     InitialiseAccounts(g_accounts);
+    // After the accounts are initialised, so that each is initialised once:
+    // the set-up initialises what it adds, and its Accounts dialog shuts
+    // every account down and initialises it again.
+    if (g_accounts.GetCount() == 0)
+        RunFirstRunSetUp(window);
     ShowIcons(window);
     CheckOnStartup(window);
     StartClock();
@@ -99,6 +143,7 @@ void OnDestroy(HWND window)
 {
     const CQuitWhenDone quit;
     KillTimer(window, kClockTimer);
+    DetachNotifications();
     CloseHelp(window);
     RemoveAllFromTray(window);
     ShutdownAccounts(g_accounts);
@@ -193,6 +238,25 @@ void RunMailProgramOfCurrentIcon(HWND window)
     SetWaitCursor(FALSE);
 }
 
+// The user writes a new message in the compose dialog of the current icon's
+// default account, behind its Run/Compose password; without a default
+// account nothing happens.
+void ComposeMessageOfCurrentIcon(HWND window)
+{
+    if (g_dispatch.suspended)
+        return;
+    CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+    if (icon == nullptr)
+        return;
+    const CBusyScope busy;
+    if (!icon->ConfirmRunCompose(window))
+        return;
+    SetWaitCursor(TRUE);
+    if (CMailAccount* account = icon->GetDefaultAccount(g_accounts))
+        account->SendMail(window, "", "", "", 0);
+    SetWaitCursor(FALSE);
+}
+
 // The current icon's Accounts/Options password guards the sheet; a hidden
 // icon comes back to the notification area first.
 void ShowOptionsOfCurrentIcon(HWND window)
@@ -204,7 +268,75 @@ void ShowOptionsOfCurrentIcon(HWND window)
     COptionsProgram program;
     program.mailboxLabel = g_start.mailboxLabel;
     program.saveSettings = SaveProfileSettings;
+    program.openSettings = OpenProfileSettings;
+    program.envelopeOptions = ShowEnvelopeOptions;
     ShowOptionsSheet(window, program);
+}
+
+// The Accounts dialog shuts every account down, which a running check must
+// not meet. The list is saved once the dialog has closed, unless the program
+// exited meanwhile and saved it already.
+void ShowAccountsOfCurrentIcon(HWND window)
+{
+    SetWaitCursor(TRUE);
+    if (!g_dispatch.accountsOpen && !g_dispatch.checking)
+    {
+        const CBusyScope busy;
+        g_dispatch.accountsOpen = TRUE;
+        RestoreById(window, g_dispatch.currentIcon);
+        CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+        if (icon != nullptr && icon->ConfirmOptionsAccounts(window))
+        {
+            ShowAccountsDialog(window);
+            if (!g_dispatch.exiting)
+                SaveAccountList(g_start.settingsKey);
+        }
+        g_dispatch.accountsOpen = FALSE;
+    }
+    SetWaitCursor(FALSE);
+}
+
+// A pass inside a check's network wait would take the records that the
+// check has not met yet for gone.
+void RunNotificationPass(HWND window, int again, int repeat)
+{
+    if (g_dispatch.checking)
+        return;
+    const CBusyScope busy;
+    NotifyNewMail(g_messages, again, repeat);
+    UpdateAll(window);
+}
+
+void NotifyAgain(HWND window)
+{
+    if (!g_dispatch.suspended)
+        RunNotificationPass(window, 1, 0);
+}
+
+// A tick already queued when the timer was stopped is not a repeat.
+void OnRepeatTick(HWND window)
+{
+    if (g_notifications.repeatTimerRunning && !g_dispatch.checking && RepeatTick() != 0)
+        RunNotificationPass(window, 0, 1);
+}
+
+// Only with new mail; the open window is left as it is.
+void ShowEnvelopeInformation(HWND window)
+{
+    if (g_dispatch.suspended)
+        return;
+    std::int32_t newCount = 0;
+    std::int32_t unreadCount = 0;
+    CountNewAndUnread(g_messages, newCount, unreadCount);
+    if (IsEnvelopeOpen())
+        return;
+    if (newCount > 0)
+    {
+        const CBusyScope busy;
+        ShowEnvelope(window);
+    }
+    else
+        MessageBeep(MB_OK);
 }
 
 // Returns false for a command the window does not know.
@@ -215,8 +347,14 @@ bool OnCommand(HWND window, UINT command)
     case IDM_RUN_MAIL_PROGRAM:
         RunMailProgramOfCurrentIcon(window);
         return true;
+    case IDM_COMPOSE_MESSAGE:
+        ComposeMessageOfCurrentIcon(window);
+        return true;
     case IDM_OPTIONS:
         WithOptionsOpen(g_dispatch.checking, [window] { ShowOptionsOfCurrentIcon(window); });
+        return true;
+    case IDM_ACCOUNTS:
+        ShowAccountsOfCurrentIcon(window);
         return true;
     case IDM_ABOUT:
         WithOptionsOpen(g_dispatch.accountsOpen || g_dispatch.checking, [window] { ShowAboutBox(window); });
@@ -235,6 +373,12 @@ bool OnCommand(HWND window, UINT command)
         return true;
     case IDM_CHECK_NOW:
         CheckNow(window);
+        return true;
+    case IDM_NOTIFY_AGAIN:
+        NotifyAgain(window);
+        return true;
+    case IDM_ENVELOPE_INFORMATION:
+        ShowEnvelopeInformation(window);
         return true;
     default:
         if (command < kCheckAccountCommandBase)
@@ -262,23 +406,17 @@ void OnTimer(HWND window, UINT_PTR timer)
         KillTimer(window, kHoldTimer);
         SendMessageA(window, WM_COMMAND, IDM_ENVELOPE_INFORMATION, 0);
         break;
+    case kRepeatTimer:
+        OnRepeatTick(window);
+        break;
     default:
         break;
     }
 }
 
-// A click on any icon: every icon stops blinking, the repeats stop and the
-// new messages count as announced.
-void AcknowledgeNewMail(HWND window)
-{
-    SetAcknowledgedAll(1);
-    KillTimer(window, kRepeatTimer);
-    AcknowledgeNew(g_messages);
-}
-
 void OnTrayLeftButton(HWND window)
 {
-    AcknowledgeNewMail(window);
+    Acknowledge(1);
     UpdateAll(window);
     SetTimer(window, kHoldTimer, kHoldPeriodMs, nullptr);
 }
@@ -299,14 +437,17 @@ void OnTrayDoubleClick(HWND window)
 
 void OnTrayRightButton(HWND window, UINT icon)
 {
-    AcknowledgeNewMail(window);
+    Acknowledge(1);
     UpdateById(window, icon);
     ShowTrayMenu(window, icon);
 }
 
+// The envelope's close clicks as no icon: that click acknowledges the mail
+// but keeps the current icon, which the commands of a second start work on.
 void OnTrayNotify(HWND window, UINT icon, UINT mouseMessage)
 {
-    g_dispatch.currentIcon = icon;
+    if (icon != kNoTrayIcon)
+        g_dispatch.currentIcon = icon;
     switch (mouseMessage)
     {
     case WM_LBUTTONDOWN:

@@ -3,6 +3,8 @@
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "base/NetworkWait.h"
+#include "envelope/Envelope.h"
+#include "notify/NotificationWindow.h"
 
 namespace
 {
@@ -11,7 +13,7 @@ namespace
 // keyboard interface works.
 bool ModelessWindowTakes(MSG& message)
 {
-    const HWND windows[] = {ActivityLogWindow()};
+    const HWND windows[] = {EnvelopeWindow(), ActiveNotificationWindow(), ActivityLogWindow()};
     for (HWND window : windows)
     {
         if (window != nullptr && IsDialogMessageA(window, &message))

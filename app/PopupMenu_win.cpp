@@ -1,6 +1,6 @@
 #include "app/PopupMenu.h"
 
-#include "app/Application.h"
+#include "base/MenuPopup.h"
 #include "resources/resource.h"
 
 namespace
@@ -71,16 +71,6 @@ HMENU PreparePopupMenu(HMENU menu, int popup, UINT defaultCommand, const CTrayMe
 void ShowPopupMenu(HWND owner, int popup, UINT defaultCommand, int x, int y, UINT flags,
                    const CTrayMenuState* trayState)
 {
-    HMENU menu = LoadMenuA(g_instance, MAKEINTRESOURCEA(IDM_POPUPS));
-    if (menu == nullptr)
-        return;
-    if (HMENU items = PreparePopupMenu(menu, popup, defaultCommand, trayState))
-    {
-        // In the foreground the menu closes when the user clicks elsewhere;
-        // WM_NULL afterwards lets it close properly when it was left that way.
-        SetForegroundWindow(owner);
-        TrackPopupMenuEx(items, flags, x, y, owner, nullptr);
-        PostMessageA(owner, WM_NULL, 0, 0);
-    }
-    DestroyMenu(menu);
+    TrackMenuPopup(owner, popup, x, y, flags,
+                   [&](HMENU menu) { return PreparePopupMenu(menu, popup, defaultCommand, trayState); });
 }

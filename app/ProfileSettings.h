@@ -18,5 +18,8 @@ void LoadProfileSettings();
 // Whenever an options page or the log window applies a change: the global
 // values, the notification set and the icons.
 void SaveProfileSettings();
+// When the envelope window closes: the notification set, which holds its
+// settings.
+void SaveNotificationSettings();
 
 #endif

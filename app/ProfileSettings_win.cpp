@@ -36,6 +36,12 @@ void LoadProfileSettings()
     LoadIcons(HKEY_CURRENT_USER, IconsPath().c_str());
 }
 
+void SaveNotificationSettings()
+{
+    if (auto settingsKey = OpenProfileSettings())
+        SaveNotifications(g_notifications, *settingsKey, "Notifications", g_activityLog);
+}
+
 void SaveProfileSettings()
 {
     if (auto settingsKey = OpenProfileSettings())

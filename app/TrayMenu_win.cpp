@@ -3,6 +3,7 @@
 #include "accounts/AccountList.h"
 #include "app/MainWindow.h"
 #include "check/MessageList.h"
+#include "envelope/Envelope.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tray/IconList.h"
@@ -39,7 +40,7 @@ CTrayMenuState TrayMenuStateFor(const CTrayIcon* icon)
     std::int32_t unreadCount = 0;
     CountNewAndUnread(g_messages, newCount, unreadCount);
     state.newMail = newCount > 0;
-    state.envelopeShown = g_dispatch.envelopeShown != FALSE;
+    state.envelopeShown = IsEnvelopeOpen();
     state.disableExitAndSuspend = g_settings.DisableExitAndSuspend != 0;
     state.dialogOpen = g_dispatch.optionsOpen || g_dispatch.accountsOpen;
     state.suspended = g_dispatch.suspended != FALSE;

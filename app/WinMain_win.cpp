@@ -33,6 +33,7 @@ void RunMessageLoop()
 void RunNewCopy()
 {
     InitCommonControls();
+    UseDialUpSystem(&WindowsDialUp());
     if (RegisterMainWindowClass(g_instance) == 0)
         return;
     HWND window = CreateMainWindow(g_instance, g_start.windowTitle);

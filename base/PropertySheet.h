@@ -8,6 +8,8 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <cstdint>
+
 // The page of dialog resource dialog with the icon resource icon; its title
 // is the dialog's caption.
 PROPSHEETPAGEA PropertyPage(int dialog, int icon, DLGPROC procedure);
@@ -16,5 +18,14 @@ PROPSHEETPAGEA PropertyPage(int dialog, int icon, DLGPROC procedure);
 // answers: positive when OK closed the sheet.
 INT_PTR ShowPropertySheet(HWND owner, const char* caption, const PROPSHEETPAGEA* pages, UINT count,
                           UINT startPage);
+
+// The answer to WM_NOTIFY of a page that applies itself with apply on OK;
+// when apply refuses, the sheet stays open on the page.
+INT_PTR AnswerApply(HWND page, LPARAM lParam, bool (*apply)(HWND));
+
+// The same for a page of a sheet that reopens on the page last shown: on
+// becoming active the page stores its index in lastPage.
+INT_PTR AnswerIndexedPage(HWND page, LPARAM lParam, std::uint32_t& lastPage, std::uint32_t index,
+                          bool (*apply)(HWND));
 
 #endif

@@ -28,3 +28,21 @@ INT_PTR ShowPropertySheet(HWND owner, const char* caption, const PROPSHEETPAGEA*
     sheet.ppsp = pages;
     return PropertySheetA(&sheet);
 }
+
+INT_PTR AnswerApply(HWND page, LPARAM lParam, bool (*apply)(HWND))
+{
+    if (reinterpret_cast<const NMHDR*>(lParam)->code != PSN_APPLY)
+        return FALSE;
+    SetWindowLongPtrA(page, DWLP_MSGRESULT, apply(page) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+    return TRUE;
+}
+
+INT_PTR AnswerIndexedPage(HWND page, LPARAM lParam, std::uint32_t& lastPage, std::uint32_t index,
+                          bool (*apply)(HWND))
+{
+    if (reinterpret_cast<const NMHDR*>(lParam)->code != PSN_SETACTIVE)
+        return AnswerApply(page, lParam, apply);
+    lastPage = index;
+    SetWindowLongPtrA(page, DWLP_MSGRESULT, 0);
+    return TRUE;
+}

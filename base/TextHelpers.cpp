@@ -1,5 +1,7 @@
 #include "base/TextHelpers.h"
 
+#include <cctype>
+#include <climits>
 #include <cstring>
 #include <strings.h>
 
@@ -23,4 +25,25 @@ void CopyText(char* target, const char* source, unsigned size)
         n = size - 1;
     std::memcpy(target, source, n);
     target[n] = '\0';
+}
+
+bool ReadNumber(const char*& text, int& value)
+{
+    const char* at = text;
+    while (std::isspace(static_cast<unsigned char>(*at)))
+        ++at;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+')
+        ++at;
+    if (!std::isdigit(static_cast<unsigned char>(*at)))
+        return false;
+    long long number = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*at)); ++at)
+        if (number <= INT_MAX)
+            number = number * 10 + (*at - '0');
+    if (negative)
+        number = -number;
+    value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+    text = at;
+    return true;
 }

@@ -10,4 +10,10 @@ int FindNoCase(const char* text, const char* word);
 // Copies at most size - 1 bytes of source and always terminates the result.
 void CopyText(char* target, const char* source, unsigned size);
 
+// Reads a decimal number, optionally signed, after any blanks at *text, as
+// "%d" reads one, and moves *text past it; a number beyond the range of int
+// becomes its nearest end. False, value and *text untouched, when no digit
+// follows.
+bool ReadNumber(const char*& text, int& value);
+
 #endif

@@ -17,6 +17,25 @@ POINT CentredPosition(const RECT& window, const RECT& reference, const RECT& wor
 // keeping its size and z-order.
 void CentreWindow(HWND window, HWND reference);
 
+// Whether the dialog's check box or radio button is checked.
+bool IsChecked(HWND dialog, int id);
+
+// What a dialog's list of items does on the list's notifications: a double
+// click opens the selected item, a new selection updates the buttons, and
+// the list getting the focus refreshes the selected line.
+struct CItemListActions
+{
+    void (*open)(HWND dialog);
+    void (*selectionChanged)(HWND dialog);
+    void (*focused)(HWND dialog);
+};
+
+void AnswerItemListNotification(HWND dialog, UINT code, const CItemListActions& actions);
+
+// Refuses a dialog's input: the message box of text with caption and
+// style, then the focus on field. A property page shows itself first.
+void RefuseField(HWND dialog, int field, const char* text, const char* caption, UINT style);
+
 // Nonzero when a file of that path exists.
 BOOL FileExists(const char* path);
 

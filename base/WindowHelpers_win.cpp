@@ -2,7 +2,9 @@
 
 #include "base/Program.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
+#include <prsht.h>
 #include <shlobj.h>
 
 void SetWaitCursor(BOOL on)
@@ -96,4 +98,41 @@ const char* LoadFilter(UINT id, char* buffer, int size)
     buffer[length] = '\0';
     buffer[length + 1] = '\0';
     return buffer;
+}
+
+void RefuseField(HWND dialog, int field, const char* text, const char* caption, UINT style)
+{
+    // A property page that refuses the sheet's OK may not be the one shown.
+    if ((GetWindowLongA(dialog, GWL_STYLE) & WS_CHILD) != 0)
+    {
+        HWND sheet = GetParent(dialog);
+        const LRESULT index = SendMessageA(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(dialog), 0);
+        if (index >= 0)
+            SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+    MessageBoxA(dialog, text, caption, style);
+    SetFocus(GetDlgItem(dialog, field));
+}
+
+bool IsChecked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+void AnswerItemListNotification(HWND dialog, UINT code, const CItemListActions& actions)
+{
+    switch (code)
+    {
+    case LBN_DBLCLK:
+        actions.open(dialog);
+        break;
+    case LBN_SELCHANGE:
+        actions.selectionChanged(dialog);
+        break;
+    case LBN_SETFOCUS:
+        actions.focused(dialog);
+        break;
+    default:
+        break;
+    }
 }

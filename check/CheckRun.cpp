@@ -181,14 +181,3 @@ void LogAccountNewCount(const CMessageList& messages, const CMailAccount& accoun
     std::snprintf(line, sizeof line, "New mail count now %d.", static_cast<int>(newCount));
     g_activityLog.Add(line);
 }
-
-void PruneWithoutNotifying(CMessageList& messages)
-{
-    for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
-    {
-        CMessageInfo* message = MessageAt(messages, i);
-        if (message->state == MessageUnseen)
-            message->state = MessageGone;
-    }
-    RemoveGone(messages);
-}

@@ -3,8 +3,8 @@
 //
 // Reading an opened mailbox into the message list is portable; CheckAccounts,
 // which dials, opens and closes the mailboxes, exists in the Windows build
-// only. What the user sees of a check (the icons) is the caller's: the check
-// tells it through a CCheckObserver.
+// only. What the user sees of a check (the icons, the notifications) is the
+// caller's: the check tells it through a CCheckObserver.
 #ifndef QUORBINET_CHECK_CHECKRUN_H
 #define QUORBINET_CHECK_CHECKRUN_H
 
@@ -71,10 +71,6 @@ std::int32_t ReadMailbox(CMailbox& mailbox, const CMailAccount& account, CMessag
 void LogAccountNewCount(const CMessageList& messages, const CMailAccount& account,
                         const CCheckProgress& check);
 
-// What the notification pass does to the list when it announces nothing:
-// records still unseen after the check are gone and removed.
-void PruneWithoutNotifying(CMessageList& messages);
-
 // What a check tells its caller while it runs, all on the calling thread.
 class CCheckObserver
 {
@@ -85,6 +81,9 @@ class CCheckObserver
     // The check of the account is over and its counts may have changed; not
     // told for an account whose reading failed half-way.
     virtual void AccountChecked(const char* account) = 0;
+    // Every account has been read: the new mail is to be announced, and the
+    // records still unseen, whose messages left their servers, dropped.
+    virtual void AnnounceNewMail(CMessageList& messages, const CCheckProgress& check) = 0;
     // The check is over: the counts over the whole list are to be rebuilt,
     // and everything shown of them brought up to date.
     virtual void CheckEnded(const CMessageList& messages) = 0;

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountList.h"
 #include "accounts/DialComponent.h"
+#include "accounts/DialUp.h"
 #include "accounts/MailAccount.h"
 #include "base/ActivityLog.h"
 #include "base/NetworkWait.h"
@@ -123,28 +124,47 @@ bool PrepareConnection(CMailAccount& account, CCheck& check)
 // a server that answers slowly or without end would hold the check for ever.
 constexpr unsigned kAccountDeadlineTimeouts = 10;
 
-void ReadAccount(CMailAccount& account, CCheck& check)
+// True when the account's mailbox was read to its end; newInAccount is the
+// number of messages it counted as new.
+bool ReadAccount(CMailAccount& account, CCheck& check, std::int32_t& newInAccount)
 {
     const CNetworkDeadline deadline(g_settings.SocketTimeoutSecs * kAccountDeadlineTimeouts);
     CMailbox* mailbox = account.OpenMailbox(check.owner, check.progress.quiet);
     if (mailbox == nullptr)
     {
         FailAccount(account, check);
-        return;
+        return false;
     }
     bool completed = false;
-    ReadMailbox(*mailbox, account, check.messages, check.progress, completed);
+    newInAccount = ReadMailbox(*mailbox, account, check.messages, check.progress, completed);
     if (!completed)
     {
         // A session that failed half-way is in no known state, and one that
         // the server dropped would fail every command that reused it.
         account.Disconnect();
         AccountsFailedInLastCheck().emplace_back(account.Name);
-        return;
+        return false;
     }
     LogAccountNewCount(check.messages, account, check.progress);
     check.observer.AccountChecked(account.Name);
     account.CloseMailbox();
+    return true;
+}
+
+// After an account read over a connection this check dialled: the user may
+// keep it up, and then no later account of the check drops it.
+void OfferToStayConnected(CMailAccount& account, CCheck& check, std::int32_t newInAccount)
+{
+    CConnection& connection = check.connection;
+    if (connection.stayedConnected || !connection.dialledHere)
+        return;
+    const CDialSettings& dial = *account.GetDialSettings();
+    if (AskStayConnected(check.owner, newInAccount, dial.StayConnectedOption, dial.StayConnectedPromptSecs,
+                         dial.RasEntry))
+    {
+        connection.dialledHere = FALSE;
+        connection.stayedConnected = TRUE;
+    }
 }
 
 void CheckAccount(CMailAccount& account, CCheck& check)
@@ -157,7 +177,9 @@ void CheckAccount(CMailAccount& account, CCheck& check)
             return;
     }
     check.connection.lastAccount = &account;
-    ReadAccount(account, check);
+    std::int32_t newInAccount = 0;
+    if (ReadAccount(account, check, newInAccount) && !check.progress.quiet)
+        OfferToStayConnected(account, check, newInAccount);
 }
 
 void CheckEveryAccount(const CItemList& accounts, std::uint32_t count, CCheck& check)
@@ -210,7 +232,7 @@ BOOL CheckAccounts(CItemList* accounts, CMessageList* messages, BOOL* firstCheck
         const CComForCheck com;
         TellDialComponentCheckStarts();
         CheckEveryAccount(*accounts, count, check);
-        PruneWithoutNotifying(*messages);
+        observer.AnnounceNewMail(*messages, check.progress);
     }
     ReportTotal(*messages, check.progress);
     observer.CheckEnded(*messages);

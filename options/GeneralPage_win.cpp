@@ -5,6 +5,7 @@
 #include "base/PropertySheet.h"
 #include "base/WindowHelpers.h"
 #include "base/WindowProc.h"
+#include "notify/PlayerOptions.h"
 #include "options/StartupShortcut.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
@@ -144,9 +145,12 @@ INT_PTR CALLBACK GeneralPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
         OnInitPage(page);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) != IDC_GENERAL_USE_PLAYER)
+        if (LOWORD(wParam) == IDC_GENERAL_USE_PLAYER)
+            OnUsePlayer(page);
+        else if (LOWORD(wParam) == IDC_GENERAL_PLAYER_OPTIONS)
+            ShowPlayerOptions(page);
+        else
             return FALSE;
-        OnUsePlayer(page);
         return TRUE;
     case WM_NOTIFY:
         return OnNotify(page, *reinterpret_cast<const NMHDR*>(lParam));

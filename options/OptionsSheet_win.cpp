@@ -1,7 +1,10 @@
 #include "options/OptionsSheet.h"
 
 #include "base/PropertySheet.h"
+#include "notify/CustomPage.h"
+#include "notify/NotificationPage.h"
 #include "options/GeneralPage.h"
+#include "schedule/SchedulePage.h"
 #include "settings/GlobalSettings.h"
 #include "tray/IconsPage.h"
 
@@ -33,7 +36,10 @@ UINT StartPosition(const std::vector<CIndexedPage>& pages)
 void ShowOptionsSheet(HWND owner, const COptionsProgram& program)
 {
     const std::vector<CIndexedPage> indexed = {
+        {kSchedulePageIndex, SchedulePage(program.openSettings, program.saveSettings)},
+        {kNotificationPageIndex, NotificationPage(program.saveSettings, program.envelopeOptions)},
         {kIconsPageIndex, IconsPage(owner, program.saveSettings)},
+        {kCustomPageIndex, CustomPage(program.saveSettings)},
         {kGeneralPageIndex, GeneralPage(program)},
     };
     std::vector<PROPSHEETPAGEA> pages;

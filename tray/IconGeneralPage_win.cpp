@@ -113,7 +113,7 @@ void OnInitPage(HWND page)
         g_general.colours.InsertColor(kColours[i - 1]);
     g_general.colours.SelectColor(ColourRef(Working().colour));
     ShowPreview(page);
-    ShowIconFlags(page, kFlagBoxes, Working());
+    ShowFlags(page, kFlagBoxes, Working());
     SendDlgItemMessageA(page, IDC_ICON_NAME, EM_LIMITTEXT, kIconTextFieldLength, 0);
     SetDlgItemTextA(page, IDC_ICON_NAME, Working().Name);
     FillAccounts(page);
@@ -129,8 +129,7 @@ void OnAllAccounts(HWND page)
 
 void Refuse(HWND page, const char* text, int field)
 {
-    MessageBoxA(page, text, kProgramCaption, MB_OK);
-    SetFocus(GetDlgItem(page, field));
+    RefuseField(page, field, text, kProgramCaption, MB_OK);
 }
 
 void TakeAccountChoice(HWND page)
@@ -154,7 +153,7 @@ bool OnApply(HWND page)
 {
     SetWaitCursor(TRUE);
     CTrayIcon& working = Working();
-    TakeIconFlags(page, kFlagBoxes, working);
+    TakeFlags(page, kFlagBoxes, working);
     const COLORREF selected = g_general.colours.GetSelectedColor();
     if (selected != CLR_INVALID)
         working.colour = IconColour(selected);

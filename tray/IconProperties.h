@@ -4,14 +4,13 @@
 #ifndef QUORBINET_TRAY_ICONPROPERTIES_H
 #define QUORBINET_TRAY_ICONPROPERTIES_H
 
+#include "base/FlagBoxes.h"
+#include "base/PropertySheet.h"
 #include "tray/TrayIcon.h"
 
 #include <windows.h>
 
 #include <prsht.h>
-
-#include <cstddef>
-#include <cstdint>
 
 // Modal, owned by owner. An icon with a password opens only when the prompt
 // is passed. edited changes only with OK.
@@ -33,35 +32,7 @@ template <int Dialog> CTrayIcon& WorkingIcon()
     return working;
 }
 
-// The answer to WM_NOTIFY of a page that applies itself with apply on OK;
-// when apply refuses, the sheet stays open on the page.
-inline INT_PTR AnswerApply(HWND page, LPARAM lParam, bool (*apply)(HWND))
-{
-    if (reinterpret_cast<const NMHDR*>(lParam)->code != PSN_APPLY)
-        return FALSE;
-    SetWindowLongPtrA(page, DWLP_MSGRESULT, apply(page) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
-    return TRUE;
-}
-
 // A check box that shows one flag of an icon.
-struct CIconFlagBox
-{
-    int id;
-    std::uint32_t CTrayIcon::*flag;
-};
-
-template <std::size_t Count>
-void ShowIconFlags(HWND page, const CIconFlagBox (&boxes)[Count], const CTrayIcon& icon)
-{
-    for (const CIconFlagBox& box : boxes)
-        CheckDlgButton(page, box.id, icon.*box.flag ? BST_CHECKED : BST_UNCHECKED);
-}
-
-template <std::size_t Count>
-void TakeIconFlags(HWND page, const CIconFlagBox (&boxes)[Count], CTrayIcon& icon)
-{
-    for (const CIconFlagBox& box : boxes)
-        icon.*box.flag = IsDlgButtonChecked(page, box.id) == BST_CHECKED ? 1 : 0;
-}
+using CIconFlagBox = CFlagBox<CTrayIcon>;
 
 #endif

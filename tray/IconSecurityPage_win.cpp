@@ -32,7 +32,7 @@ CTrayIcon& Working()
 void OnInitPage(HWND page)
 {
     Working().CopyFrom(*g_edited);
-    ShowIconFlags(page, kPromptBoxes, Working());
+    ShowFlags(page, kPromptBoxes, Working());
     for (int field : {IDC_SECURITY_PASSWORD, IDC_SECURITY_CONFIRM})
         SendDlgItemMessageA(page, field, EM_LIMITTEXT, kIconTextFieldLength, 0);
     SetDlgItemTextA(page, IDC_SECURITY_PASSWORD, Working().Password);
@@ -53,7 +53,7 @@ const char* Refusal(bool anyPrompt, const char* password, const char* confirmati
 bool OnApply(HWND page)
 {
     CTrayIcon& working = Working();
-    TakeIconFlags(page, kPromptBoxes, working);
+    TakeFlags(page, kPromptBoxes, working);
     bool anyPrompt = false;
     for (const CIconFlagBox& box : kPromptBoxes)
         anyPrompt = anyPrompt || working.*box.flag != 0;

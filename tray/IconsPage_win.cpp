@@ -154,23 +154,7 @@ void OnMove(HWND page, int step)
     EnableButtons(page);
 }
 
-void OnListNotification(HWND page, UINT code)
-{
-    switch (code)
-    {
-    case LBN_DBLCLK:
-        OnProperties(page);
-        break;
-    case LBN_SELCHANGE:
-        EnableButtons(page);
-        break;
-    case LBN_SETFOCUS:
-        RefreshSelectedLine(page);
-        break;
-    default:
-        break;
-    }
-}
+const CItemListActions kListActions = {OnProperties, EnableButtons, RefreshSelectedLine};
 
 BOOL OnCommand(HWND page, UINT id, UINT code)
 {
@@ -192,7 +176,7 @@ BOOL OnCommand(HWND page, UINT id, UINT code)
         OnMove(page, 1);
         return TRUE;
     case IDC_ICONS_LIST:
-        OnListNotification(page, code);
+        AnswerItemListNotification(page, code, kListActions);
         return TRUE;
     default:
         return FALSE;
@@ -200,7 +184,7 @@ BOOL OnCommand(HWND page, UINT id, UINT code)
 }
 
 // The copies replace the live icons, in the order of the list.
-void OnApply(HWND page)
+bool OnApply(HWND page)
 {
     SetWaitCursor(TRUE);
     RemoveAllFromTray(g_iconsPage.iconOwner);
@@ -216,23 +200,7 @@ void OnApply(HWND page)
     g_iconsPage.saveSettings();
     UpdateAll(g_iconsPage.iconOwner);
     SetWaitCursor(FALSE);
-}
-
-INT_PTR OnNotify(HWND page, const NMHDR& notification)
-{
-    switch (notification.code)
-    {
-    case PSN_SETACTIVE:
-        g_settings.LastPropPage = kIconsPageIndex;
-        SetWindowLongPtrA(page, DWLP_MSGRESULT, 0);
-        return TRUE;
-    case PSN_APPLY:
-        OnApply(page);
-        SetWindowLongPtrA(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return true;
 }
 
 INT_PTR CALLBACK IconsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -245,7 +213,7 @@ INT_PTR CALLBACK IconsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
     case WM_COMMAND:
         return OnCommand(page, LOWORD(wParam), HIWORD(wParam));
     case WM_NOTIFY:
-        return OnNotify(page, *reinterpret_cast<const NMHDR*>(lParam));
+        return AnswerIndexedPage(page, lParam, g_settings.LastPropPage, kIconsPageIndex, OnApply);
     case WM_DESTROY:
         if (g_iconsPage.ownsCopies)
             DeleteCopies(page);

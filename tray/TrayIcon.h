@@ -68,6 +68,9 @@ struct CTrayConditions
 // The message the icons send their owner: wParam the icon id, lParam the
 // mouse message.
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 1;
+// The id that no icon has (ids count from 1): a callback the program sends
+// itself to stand for a click on the icons.
+constexpr UINT kNoTrayIcon = 0;
 
 // What the icons show of the program around them. The program hands over its
 // own when it starts; until then the icons show a running program without a

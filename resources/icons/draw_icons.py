@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's seven icons and writes them as .ico files.
+"""Draws the program's icons and writes them as .ico files: the seven of the
+notification area, and the envelope window's rows (opened, and locked with a key).
 
 Every image is a closed envelope whose body is silver (192, 192, 192): that area
 takes the icon group's colour at run time, so nothing else in an image uses that
@@ -37,6 +38,9 @@ PALETTE = {
     "g": (176, 218, 255),  # magnifier glass
     "H": (96, 56, 16),  # magnifier handle
     "A": (255, 176, 0),  # pause mark
+    "L": (250, 250, 244),  # letter in an opened envelope
+    "l": (120, 120, 120),  # its lines
+    "G": (222, 170, 20),  # key
 }
 
 ENVELOPE_16 = """
@@ -128,10 +132,39 @@ KAKKAKKAK
 ..KKKKK..
 """
 
+OPENED_16 = """
+................
+.......OO.......
+.....OOFFOO.....
+...OOFLLLLFOO...
+.OOFLLLLLLLLFOO.
+OFSLllllllllLSFO
+OSFLLLLLLLLLLFSO
+OSSFlllllllFSSSO
+OSSSFLLLLLLFSSSO
+OSSSSFSSSSFSSSSO
+OSSSSSFSSFSSSSSO
+OSSSSSSFFSSSSSSO
+OSSSSSSSSSSSSSSO
+OSSSSSSSSSSSSSSO
+OOOOOOOOOOOOOOOO
+................
+"""
+
+KEY_16 = """
+.KKK......
+KGGGK.....
+KG.GKKKKKK
+KGGGGGGGGK
+.KKKKGKGKK
+.....K.K..
+"""
+
 # Where a mark sits on the small envelope: its top left corner.
 TOP_RIGHT_9 = (7, 0)
 TOP_RIGHT_7 = (9, 0)
 BOTTOM_RIGHT_9 = (7, 7)
+BOTTOM_RIGHT_10 = (6, 10)
 
 
 class Canvas:
@@ -262,6 +295,31 @@ def draw_suspended_32(c):
     c.fill(rect(25, 20, 28, 29), RIM)
 
 
+def draw_opened_32(c):
+    c.fill(rect(1, 13, 31, 30), PALETTE["O"])
+    c.fill(rect(2, 14, 30, 29), SILVER)
+    flap = [(1, 13), (16, 2), (31, 13)]
+    c.fill(lambda x, y: near_polygon(x, y, flap, 0.6), PALETTE["O"])
+    c.fill(lambda x, y: in_polygon(x, y, [(3, 13), (16, 4), (29, 13)]), PALETTE["F"])
+    c.fill(rect(6, 7, 26, 20), PALETTE["l"])
+    c.fill(rect(7, 8, 25, 20), PALETTE["L"])
+    for top in (10, 13, 16):
+        c.fill(rect(9, top, 23, top + 1), PALETTE["l"])
+    c.fill(stroke(2.5, 14.5, 16, 24.5, 1.6), PALETTE["F"])
+    c.fill(stroke(29.5, 14.5, 16, 24.5, 1.6), PALETTE["F"])
+
+
+def draw_locked_32(c):
+    envelope_32(c)
+    c.fill(disc(16, 24, 5.2), RIM)
+    c.fill(rect(19, 22, 31, 27), RIM)
+    c.fill(disc(16, 24, 4), PALETTE["G"])
+    c.fill(rect(19, 23, 30, 26), PALETTE["G"])
+    c.fill(rect(25, 26, 27, 29), RIM)
+    c.fill(rect(28, 26, 30, 29), RIM)
+    c.fill(disc(15.5, 24, 1.4), RIM)
+
+
 def envelope_16_with(*marks):
     def draw(c):
         c.sprite(ENVELOPE_16)
@@ -279,12 +337,14 @@ ICONS = [
     ("new_alternate.ico", draw_new_alternate_32, envelope_16_with((STAR_ALTERNATE_16, TOP_RIGHT_9))),
     ("suspended.ico", draw_suspended_32, envelope_16_with((SUSPENDED_16, BOTTOM_RIGHT_9))),
     ("unread.ico", draw_unread_32, envelope_16_with((UNREAD_16, TOP_RIGHT_7))),
+    ("opened.ico", draw_opened_32, lambda c: c.sprite(OPENED_16)),
+    ("locked.ico", draw_locked_32, envelope_16_with((KEY_16, BOTTOM_RIGHT_10))),
 ]
 
 # The order of the preview: normal, new and its alternate, unread, checking,
-# suspended, error.
+# suspended, error, then the envelope rows' opened and locked.
 PREVIEW_ORDER = ["normal.ico", "new.ico", "new_alternate.ico", "unread.ico", "checking.ico",
-                 "suspended.ico", "error.ico"]
+                 "suspended.ico", "error.ico", "opened.ico", "locked.ico"]
 
 
 def render(draw, size):

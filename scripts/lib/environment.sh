@@ -7,12 +7,14 @@ JOBS=${QUORBINET_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian 12 packages: the cross and native toolchains, GoogleTest's sources,
 # the native build's TLS library, Wine (32-bit, with the TLS library SChannel
-# needs), a headless X server, the tests' mail server and the tool that makes
-# its certificates, NSIS for the installer, and chmcmd (fp-utils) to compile
-# the help file with extract_chmLib (libchm-bin) to test it.
+# needs), a headless X server, the tests' mail server (with LMTP, through
+# which their SMTP server delivers) and the tool that makes its certificates,
+# the tests' SMTP server, NSIS for the installer, and chmcmd (fp-utils) to
+# compile the help file with extract_chmLib (libchm-bin) to test it.
 PACKAGES=(cmake make g++ python3 g++-mingw-w64-i686 googletest libssl-dev
           wine wine32:i386 wine64 libgnutls30:i386 xvfb xauth
-          dovecot-core dovecot-pop3d dovecot-imapd openssl nsis fp-utils libchm-bin)
+          dovecot-core dovecot-pop3d dovecot-imapd dovecot-lmtpd openssl postfix
+          nsis fp-utils libchm-bin)
 
 say() { printf '%s\n' "$*" >&2; }
 die() { say "error: $*"; exit 1; }
@@ -38,9 +40,19 @@ ensure_packages() {
     fi
     say "Installing $missing"
     export DEBIAN_FRONTEND=noninteractive
+    # The tests run servers of their own: Postfix is left without a
+    # configuration of the system's, and no package starts its service
+    # (which would take port 25, or run on after the tests).
+    echo "postfix postfix/main_mailer_type select No configuration" | debconf-set-selections
+    local policy=/usr/sbin/policy-rc.d placed=
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod +x "$policy" && placed=1
+    fi
+    local installed=0
     { dpkg --add-architecture i386 && apt-get update -q &&
-        apt-get install -y -q --no-install-recommends $missing; } >"$BUILD_ROOT/apt.log" 2>&1 ||
-        { cat "$BUILD_ROOT/apt.log" >&2; die "package installation failed"; }
+        apt-get install -y -q --no-install-recommends $missing; } >"$BUILD_ROOT/apt.log" 2>&1 || installed=$?
+    [ -n "$placed" ] && rm -f "$policy"
+    [ $installed -eq 0 ] || { cat "$BUILD_ROOT/apt.log" >&2; die "package installation failed"; }
 }
 
 # configure_and_build DIR TARGETS [CMAKE ARGS...]; TARGETS is one or more
@@ -69,14 +81,18 @@ wine_environment() {
     export WINEARCH=win32
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+    export ALSA_CONFIG_PATH="$ROOT/cmake/null-audio.conf"
 }
 
 # A 32-bit prefix with a virtual desktop (fast window changes and a working
-# notification area under Xvfb), no crash dialog and no sound driver.
+# notification area under Xvfb), no crash dialog, and sound through ALSA to
+# its null device (see wine_environment).
 ensure_wine_prefix() {
     local prefix=$1
     wine_environment "$prefix"
-    [ -f "$prefix/.quorbinet-ready" ] && return 0
+    # The marker's number grows whenever the settings below change, so that
+    # a prefix made with older ones is made again.
+    [ -f "$prefix/.quorbinet-ready-2" ] && return 0
     rm -rf "$prefix"
     mkdir -p "$prefix"
     wineboot -i >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; die "creating the Wine prefix failed"; }
@@ -89,7 +105,7 @@ REGEDIT4
 "ShowCrashDialog"=dword:00000000
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
-"Audio"=""
+"Audio"="alsa"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer]
 "Desktop"="Default"
@@ -100,7 +116,7 @@ REG
     wine regedit /S "$(winepath -w "$settings")" >>"$prefix.log" 2>&1
     rm -f "$settings"
     wineserver -w
-    touch "$prefix/.quorbinet-ready"
+    touch "$prefix/.quorbinet-ready-2"
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; XVFB_PID tells which.

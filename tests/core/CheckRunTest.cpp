@@ -6,6 +6,7 @@
 #include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "check/MessageList.h"
+#include "notify/NotifyPass.h"
 #include "protocols/Mailbox.h"
 #include "protocols/MessageException.h"
 #include "protocols/SocketException.h"
@@ -129,6 +130,18 @@ class CheckRunTest : public testing::Test
     }
 
     CMessageInfo* Find(const char* uid) const { return FindMessage(messages, account.Name, uid); }
+
+    // The pass that follows every check, with a default notification that
+    // shows nothing.
+    void Notify()
+    {
+        CDefaultNotification quiet;
+        quiet.Beep = 0;
+        quiet.Envelope = 0;
+        g_notifications.defaultNotification = &quiet;
+        NotifyNewMail(messages, 0, 0);
+        g_notifications.defaultNotification = nullptr;
+    }
 
     CTestSettings settings{LogNormal};
     CPop3Account account;
@@ -421,7 +434,7 @@ TEST_F(CheckRunTest, FailedReadingNeitherPrunesNorAnnouncesAgain)
     mailbox.throwAt = 0;
 
     Read();
-    PruneWithoutNotifying(messages);
+    Notify();
 
     EXPECT_FALSE(completed);
     ASSERT_EQ(messages.GetCount(), 3u);
@@ -431,7 +444,7 @@ TEST_F(CheckRunTest, FailedReadingNeitherPrunesNorAnnouncesAgain)
 
     mailbox.throwAt = -1;
     EXPECT_EQ(Read(), 1);
-    PruneWithoutNotifying(messages);
+    Notify();
 
     EXPECT_TRUE(completed);
     EXPECT_FALSE(check.foundNew);
@@ -491,13 +504,13 @@ TEST_F(CheckRunTest, UnseenRecordsArePruned)
     Add("Home", "hidden", MessageHidden, "");
     Add("Work", "announced", MessageAnnounced, "");
 
-    PruneWithoutNotifying(messages);
+    Notify();
 
     std::vector<std::string> uids;
     for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
         uids.push_back(MessageAt(messages, i)->uid);
     EXPECT_EQ(uids, (std::vector<std::string>{"new", "old", "hidden", "announced"}));
-    EXPECT_EQ(MessageAt(messages, 0)->state, MessageNew) << "announcing is the notifications' business";
+    EXPECT_EQ(MessageAt(messages, 0)->state, MessageAnnounced);
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #ifdef _WIN32
@@ -23,6 +25,7 @@ namespace
 {
 
 const char kInfoVariable[] = "QUORBINET_MAILSERVER";
+const char kSmtpInfoVariable[] = "QUORBINET_SMTPSERVER";
 // Maildir info: ":2," and the message's flag letters.
 const char kFlagsInfo[] = ":2,";
 const char kSeenInfo[] = ":2,S";
@@ -125,6 +128,31 @@ unsigned short ParsePort(const std::string& text, const std::string& infoFile)
     return static_cast<unsigned short>(port);
 }
 
+// The KEY=VALUE lines of a server's description, a key that repeats giving
+// one pair for each line.
+std::vector<std::pair<std::string, std::string>> ReadInfo(const std::string& infoFile)
+{
+    std::ifstream in(HostPath(infoFile));
+    if (!in)
+        Fail("cannot read the server's description " + infoFile);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const std::size_t equals = line.find('=');
+        pairs.emplace_back(line.substr(0, equals),
+                           equals == std::string::npos ? "" : line.substr(equals + 1));
+    }
+    return pairs;
+}
+
+std::string InfoFileFromEnvironment(const char* variable, const char* fixture)
+{
+    const char* infoFile = std::getenv(variable);
+    if (infoFile == nullptr || *infoFile == '\0')
+        Fail(std::string(variable) + " is not set: the test needs the ctest fixture \"" + fixture + "\"");
+    return infoFile;
+}
 } // namespace
 
 CTestMailbox::CTestMailbox(CTestMailUser mailUser, std::string userMaildir)
@@ -204,6 +232,26 @@ std::vector<std::string> CTestMailbox::Messages() const
     return ids;
 }
 
+std::vector<std::string> CTestMailbox::WaitForMessages(std::size_t count, int seconds) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::vector<std::string> ids = Messages();
+    while (ids.size() < count && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ids = Messages();
+    }
+    return ids;
+}
+
+std::string CTestMailbox::Text(const std::string& id) const
+{
+    const std::string file = FindFile(id);
+    if (file.empty())
+        Fail("no message " + id + " in " + maildir);
+    return ReadFile(file);
+}
+
 std::string CTestMailbox::Flags(const std::string& id) const
 {
     const std::string file = FindFile(id);
@@ -229,24 +277,14 @@ std::string CTestMailbox::FindFile(const std::string& id) const
 
 CTestMailServer CTestMailServer::FromEnvironment()
 {
-    const char* infoFile = std::getenv(kInfoVariable);
-    if (infoFile == nullptr || *infoFile == '\0')
-        Fail(std::string(kInfoVariable) + " is not set: the test needs the ctest fixture \"mailserver\"");
-    return CTestMailServer(infoFile);
+    return CTestMailServer(InfoFileFromEnvironment(kInfoVariable, "mailserver"));
 }
 
 CTestMailServer::CTestMailServer(const std::string& infoFile)
 {
     std::string pop3, imap, pop3s, imaps;
-    std::ifstream in(HostPath(infoFile));
-    if (!in)
-        Fail("cannot read the mail server's description " + infoFile);
-    std::string line;
-    while (std::getline(in, line))
+    for (const auto& [key, value] : ReadInfo(infoFile))
     {
-        const std::size_t equals = line.find('=');
-        const std::string key = line.substr(0, equals);
-        const std::string value = equals == std::string::npos ? "" : line.substr(equals + 1);
         if (key == "HOST")
             host = value;
         else if (key == "POP3_PORT")
@@ -304,4 +342,37 @@ CTestMailbox CTestMailServer::CreateMailbox(const std::string& name, const std::
     else if (ReadFile(usersFile) != entry)
         Fail("test user " + name + " exists with another password");
     return mailbox;
+}
+
+std::string WithoutTraceLines(const std::string& delivered)
+{
+    static const std::regex trace("^((Return-Path|Delivered-To|Received):[^\n]*\n([ \t][^\n]*\n)*)+");
+    return std::regex_replace(delivered, trace, "", std::regex_constants::format_first_only);
+}
+
+CTestSmtpServer CTestSmtpServer::FromEnvironment()
+{
+    return CTestSmtpServer(InfoFileFromEnvironment(kSmtpInfoVariable, "smtpserver"));
+}
+
+CTestSmtpServer::CTestSmtpServer(const std::string& infoFile)
+{
+    std::string smtp, smtps;
+    for (const auto& [key, value] : ReadInfo(infoFile))
+    {
+        if (key == "HOST")
+            host = value;
+        else if (key == "SMTP_PORT")
+            smtp = value;
+        else if (key == "SMTPS_PORT")
+            smtps = value;
+        else if (key == "DOMAIN")
+            domain = value;
+        else if (key == "MAIL_INFO")
+            mailInfo = value;
+    }
+    if (host.empty() || domain.empty() || mailInfo.empty())
+        Fail("incomplete smtp server description " + infoFile);
+    smtpPort = ParsePort(smtp, infoFile);
+    smtpsPort = ParsePort(smtps, infoFile);
 }

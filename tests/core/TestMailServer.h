@@ -47,6 +47,12 @@ class CTestMailbox
     void Clear();
     // The ids of the messages in the mailbox, in delivery order.
     std::vector<std::string> Messages() const;
+    // Waits up to seconds until the mailbox holds count messages (mail sent
+    // through the tests' SMTP server arrives after its queue); returns the
+    // ids of those it holds then, in delivery order.
+    std::vector<std::string> WaitForMessages(std::size_t count, int seconds) const;
+    // The message's file as delivered, with LF line ends.
+    std::string Text(const std::string& id) const;
     // The message's maildir flag letters, as the server keeps them ("S" for
     // \Seen, "T" for \Deleted, ...; "" for none); throws when there is no such
     // message.
@@ -100,6 +106,39 @@ class CTestMailServer
     std::string mailRoot;
     std::string usersRoot;
     std::vector<CTestMailUser> users;
+};
+
+// A delivered message (CTestMailbox::Text) as its sender wrote it: without
+// the trace lines (Return-Path, Delivered-To, Received) that the servers put
+// on top.
+std::string WithoutTraceLines(const std::string& delivered);
+
+// The tests' SMTP server, a private Postfix that the ctest fixture
+// "smtpserver" starts beside the mail server (tests/servers/postfix/instance):
+// mail for USER@Domain() arrives in the mail server's mailbox of USER, and a
+// client must sign in over TLS with the user's login to send.
+class CTestSmtpServer
+{
+  public:
+    // Reads the description whose path the fixture puts into
+    // QUORBINET_SMTPSERVER; throws std::runtime_error as CTestMailServer does.
+    static CTestSmtpServer FromEnvironment();
+    explicit CTestSmtpServer(const std::string& infoFile);
+
+    const std::string& Host() const { return host; }
+    // With STARTTLS, and over implicit TLS.
+    unsigned short SmtpPort() const { return smtpPort; }
+    unsigned short SmtpsPort() const { return smtpsPort; }
+    const std::string& Domain() const { return domain; }
+    // The description of the mail server it delivers to, for CTestMailServer.
+    const std::string& MailServerInfo() const { return mailInfo; }
+
+  private:
+    std::string host;
+    unsigned short smtpPort = 0;
+    unsigned short smtpsPort = 0;
+    std::string domain;
+    std::string mailInfo;
 };
 
 #endif

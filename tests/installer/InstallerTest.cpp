@@ -82,13 +82,18 @@ std::string SetupPath()
     return path != nullptr ? path : "";
 }
 
-// The program the build made, beside this test.
-std::string BuiltProgram()
+// A file of the program's folder as the build made it, beside this test.
+std::string BuiltFile(const char* name)
 {
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, sizeof path);
     PathRemoveFileSpecA(path);
-    return std::string(path) + "\\Quorbinet.exe";
+    return std::string(path) + "\\" + name;
+}
+
+std::string BuiltProgram()
+{
+    return BuiltFile("Quorbinet.exe");
 }
 
 bool FileExists(const std::string& path)
@@ -282,7 +287,8 @@ bool SettingsKept()
            value == 1 && KeyExists(HKEY_CURRENT_USER, kProfileKey);
 }
 
-// A copy of the installed program, running until it is asked to exit.
+// A copy of the installed program, running until it is asked to exit. It
+// finds an account, so that no first start's set-up waits for the user.
 class CRunningCopy
 {
   public:
@@ -291,6 +297,7 @@ class CRunningCopy
         mainWindow = run.WaitForWindow("Quorbinet", "Quorbinet");
     }
 
+    const bool seeded = SeedTestAccount(kSettingsKey);
     CProgramRun run;
     HWND mainWindow = nullptr;
 };
@@ -336,6 +343,12 @@ TEST_P(InstallModeTest, SilentInstallPlacesTheProgramItsShortcutAndItsUninstallE
 
     ASSERT_TRUE(FileExists(mode.Program())) << mode.Program();
     EXPECT_TRUE(FileBytes(mode.Program()) == FileBytes(BuiltProgram())) << "the program the build made";
+    for (const char* component : {"KvRas.dll", "KvRas.manifest"})
+    {
+        const std::string installed = mode.Folder() + "\\" + component;
+        EXPECT_TRUE(FileExists(installed) && FileBytes(installed) == FileBytes(BuiltFile(component)))
+            << component;
+    }
     EXPECT_TRUE(FileExists(mode.Uninstaller()));
 
     Shortcut startMenu;

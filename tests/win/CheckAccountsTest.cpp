@@ -68,6 +68,19 @@ class CRecordingObserver : public CCheckObserver
         events.push_back(std::string("checking ") + account);
     }
     void AccountChecked(const char* account) override { events.push_back(std::string("checked ") + account); }
+    // Drops what the check did not meet, as the pass does, and leaves every
+    // other record in the state the check gave it.
+    void AnnounceNewMail(CMessageList& messages, const CCheckProgress& check) override
+    {
+        events.push_back(check.foundNew ? "announce new mail" : "announce no new mail");
+        for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
+        {
+            CMessageInfo* message = MessageAt(messages, i);
+            if (message->state == MessageUnseen)
+                message->state = MessageGone;
+        }
+        RemoveGone(messages);
+    }
     void CheckEnded(const CMessageList& messages) override
     {
         events.push_back("ended with " + std::to_string(messages.GetCount()) + " records");
@@ -178,7 +191,8 @@ TEST_F(CheckAccountsTest, NormalCheckLogsEachStepAndClearsTheFlags)
     EXPECT_EQ(Records(), (std::vector<CRecordState>{{"uid-1", MessageNew}, {"uid-2", MessageNew}}));
     EXPECT_EQ(home->session, nullptr);
     EXPECT_EQ(pop3.server.Received(), pop3.dialogue.clientText);
-    EXPECT_EQ(observer.events, (Lines{"checking Home", "checked Home", "ended with 2 records"}));
+    EXPECT_EQ(observer.events,
+              (Lines{"checking Home", "checked Home", "announce new mail", "ended with 2 records"}));
 }
 
 struct CRevisitCase
@@ -251,7 +265,7 @@ TEST_F(CheckAccountsTest, FailedLoginLeavesTheOtherAccountsChecked)
     EXPECT_EQ(firstCheck, FALSE);
     EXPECT_EQ(Records().size(), 2u);
     EXPECT_EQ(observer.events, (Lines{"checking Broken", "checked Broken", "checking Home", "checked Home",
-                                      "ended with 2 records"}));
+                                      "announce new mail", "ended with 2 records"}));
 }
 
 // The server drops the connection in the middle of the second message's
@@ -284,7 +298,7 @@ TEST_F(CheckAccountsTest, DroppedConnectionKeepsTheRecordsAndLogsInAgainNextTime
     EXPECT_EQ(home->session, nullptr) << "a session the server dropped is not kept";
     EXPECT_EQ(dropping.server.Received(), dropping.dialogue.clientText)
         << "no QUIT to a server that has gone";
-    EXPECT_EQ(observer.events, (Lines{"checking Home", "ended with 3 records"}));
+    EXPECT_EQ(observer.events, (Lines{"checking Home", "announce no new mail", "ended with 3 records"}));
 
     CPop3Server pop3(Joined({kLogin, kTwoMessages, kQuit}));
     home->Port = pop3.server.Port();

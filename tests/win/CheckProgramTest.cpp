@@ -1,11 +1,8 @@
-// Checks of the real program against the tests' Dovecot and the tests' own
-// mail system: the profile's
-// accounts are written as the program stores them, "checknow" is handed to
-// the running copy by a second start, and what the check did is read from
-// the copy's activity log window.
+// Checks of the real program against the tests' Dovecot.
+#include "tests/win/ProgramCheckFixture.h"
+
 #include "accounts/AccountList.h"
 #include "accounts/ImapAccount.h"
-#include "accounts/MapiAccount.h"
 #include "accounts/Pop3Account.h"
 #include "base/ActivityLog.h"
 #include "protocols/HeaderDate.h"
@@ -22,7 +19,9 @@
 #include "tests/mapi/TestMailFolder.h"
 #include "tray/TrayIcon.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+#include <prsht.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -35,198 +34,10 @@
 namespace
 {
 
-using Lines = std::vector<std::string>;
-
-constexpr int kLogText = 2153;
-constexpr char kLogTitle[] = "Quorbinet Activity Log";
-
-std::string UniqueName(const char* base)
-{
-    return std::string(base) + std::to_string(GetCurrentProcessId());
-}
-
-std::string Message(const char* subject, const char* date)
-{
-    return std::string("From: Ann <ann@example.org>\r\nSubject: ") + subject + "\r\nDate: " + date +
-           "\r\n\r\nThe body.\r\n";
-}
-
-std::string TimeStampOf(const char* date)
-{
-    char stamp[kTimeStampSize];
-    ConvertHeaderDate(stamp, date);
-    return stamp;
-}
-
-// The texts of the log window's lines, oldest first, without their stamps.
-Lines LogLinesOldestFirst(const std::string& windowText)
-{
-    Lines lines;
-    std::size_t start = 0;
-    while (start < windowText.size())
-    {
-        std::size_t end = windowText.find("\r\n", start);
-        if (end == std::string::npos)
-            end = windowText.size();
-        const std::string line = windowText.substr(start, end - start);
-        const std::size_t text = line.find("] ");
-        lines.push_back(text == std::string::npos ? line : line.substr(text + 2));
-        start = end + 2;
-    }
-    std::reverse(lines.begin(), lines.end());
-    return lines;
-}
-
-bool Contains(const Lines& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-long Occurrences(const Lines& lines, const std::string& line)
-{
-    return static_cast<long>(std::count(lines.begin(), lines.end(), line));
-}
-
-// The values of one account of the profile. A MAPI account logs on to the
-// tests' mail system with the user as its profile.
-struct CAccountValues
-{
-    const char* name;
-    const char* server;
-    unsigned short port;
-    std::string user;
-    std::string password;
-    const char* lastInbox;
-    std::uint32_t stayLoggedOn;
-    std::int32_t kind = MailSystemPop3;
-};
-
-class CheckProgramTest : public testing::Test
+class CheckProgramTest : public ProgramCheckFixture
 {
   protected:
-    // The profile's accounts, its empty schedule (so that the clock starts no
-    // check) and its log level, then the running copy.
-    void Start(const std::vector<CAccountValues>& accountValues, std::uint32_t logLevel = LogNormal,
-               int checkOnStart = 0, std::uint32_t socketTimeoutSecs = 10)
-    {
-        CItemList accounts(true);
-        for (const CAccountValues& values : accountValues)
-            accounts.AddTail(MakeAccount(values));
-        const std::string key = profile.SettingsKey();
-        CSchedule schedule;
-        schedule.CheckOnStart = checkOnStart;
-        auto settings = OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), true);
-        ASSERT_NE(settings, nullptr);
-        ASSERT_TRUE(SaveAccounts(accounts, *settings));
-        ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
-        WriteDword(*settings, "LogOnlyErrors", logLevel);
-        WriteDword(*settings, "SocketTimeoutSecs", socketTimeoutSecs);
-
-        running = std::make_unique<CProgramRun>(profile.Argument());
-        mainWindow = running->WaitForMainWindow(profile);
-        ASSERT_NE(mainWindow, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (running != nullptr && mainWindow != nullptr)
-        {
-            EXPECT_TRUE(ExitProgram(*running, mainWindow));
-        }
-    }
-
-    static CMailAccount* MakeAccount(const CAccountValues& values)
-    {
-        if (values.kind == MailSystemMapi)
-        {
-            auto* mapi = new CMapiAccount;
-            std::strcpy(mapi->Name, values.name);
-            std::strcpy(mapi->MapiDLL, kTestMailSystem);
-            std::strcpy(mapi->Profile, values.user.c_str());
-            std::strcpy(mapi->LastInbox, values.lastInbox);
-            mapi->StayLoggedOn = values.stayLoggedOn;
-            return mapi;
-        }
-        if (values.kind == MailSystemImap)
-            return FilledAccount<CImapAccount>(values);
-        return FilledAccount<CPop3Account>(values);
-    }
-
-    template <typename Account> static CMailAccount* FilledAccount(const CAccountValues& values)
-    {
-        auto* account = new Account;
-        std::strcpy(account->Name, values.name);
-        std::strcpy(account->MailServer, values.server);
-        account->Port = values.port;
-        std::strcpy(account->Profile, values.user.c_str());
-        std::strcpy(account->MailPassword, values.password.c_str());
-        std::strcpy(account->LastInbox, values.lastInbox);
-        account->StayLoggedOn = values.stayLoggedOn;
-        return account;
-    }
-
-    void Forward(const char* word)
-    {
-        CProgramRun forward(profile.Argument() + " " + word);
-        DWORD code = 1;
-        ASSERT_TRUE(forward.WaitForExit(&code));
-        EXPECT_EQ(code, 0u);
-    }
-
-    // The log lines written since the last call. The copy answers during a
-    // check, so its log may open before the command handed to it is done:
-    // the window's text holds all that the command wrote once it has stayed
-    // the same for a while.
-    Lines LinesAfter(const char* word)
-    {
-        CloseLog();
-        Forward(word);
-        Forward("viewlog");
-        HWND log = running->WaitForWindow("#32770", kLogTitle);
-        EXPECT_NE(log, nullptr);
-        const Lines all = LogLinesOldestFirst(SettledText(GetDlgItem(log, kLogText)));
-        const Lines added(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())), all.end());
-        seen = all.size();
-        return added;
-    }
-
-    static std::string SettledText(HWND control)
-    {
-        constexpr int kSettledPolls = 15;
-        std::string text = WindowText(control);
-        for (int same = 0, polls = 0; same < kSettledPolls && polls < 300; ++polls)
-        {
-            Sleep(100);
-            const std::string now = WindowText(control);
-            same = now == text ? same + 1 : 0;
-            text = now;
-        }
-        return text;
-    }
-
-    void CloseLog()
-    {
-        HWND log = running->WaitForWindow("#32770", kLogTitle, 0);
-        if (log == nullptr)
-            return;
-        PostMessageA(log, WM_COMMAND, IDCANCEL, 0);
-        for (int waited = 0; IsWindow(log) && waited < 500; ++waited)
-            Sleep(20);
-        ASSERT_FALSE(IsWindow(log));
-    }
-
-    // Whether the main window answers a message within 2 seconds.
-    bool Answers() const
-    {
-        DWORD_PTR result = 0;
-        return SendMessageTimeoutA(mainWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
-    }
-
-    CTestMailServer server = CTestMailServer::FromEnvironment();
-    CTestProfile profile{UniqueName("check")};
-    std::unique_ptr<CProgramRun> running;
-    HWND mainWindow = nullptr;
-    std::size_t seen = 0;
+    CheckProgramTest() : ProgramCheckFixture("check") {}
 };
 
 const char kFirstDate[] = "Tue, 1 Jul 2003 10:00:00 +0000";
@@ -260,6 +71,18 @@ TEST_F(CheckProgramTest, CheckNowTellsNewFromOldAndPrunesWhatLeftTheServer)
     const Lines afterRemoval = LinesAfter("checknow");
     EXPECT_EQ(afterRemoval, (Lines{"Checking for mail on Home", "New mail count now 2.",
                                    "Check completed. Total New mail count now 2."}));
+}
+
+// Wine has no Dial-Up Networking: the component beside the program is found,
+// and its reason for the failed dial is logged.
+TEST_F(CheckProgramTest, AnAccountOverDialUpIsNotCheckedWithoutItsConnection)
+{
+    Start({{"Dialled", "127.0.0.1", 1, "ann", "secret", "", 0, MailSystemPop3, "Office"}});
+
+    EXPECT_EQ(LinesAfter("checknow"),
+              (Lines{"Quorbinet started.", "Checking for mail on Dialled", "Dialing Office",
+                     "Unable to dial 'Office': there is no such entry in the Dial-Up Networking phone book.",
+                     "No check."}));
 }
 
 // A message read in another client has \\Seen on the IMAP server: it is not
@@ -513,6 +336,121 @@ TEST_F(CheckProgramTest, ResumeFromSleepEndsTheHeldSession)
         EXPECT_TRUE(Answers());
     }
     StopWinSock();
+}
+
+// The first start of a profile without accounts, driven through the dialogs
+// it shows: what the user chose there is an account of the profile, and the
+// next check reads it.
+class FirstStartProgramTest : public CheckProgramTest
+{
+  protected:
+    HWND WaitForDialog(const char* caption) const { return running->WaitForWindow("#32770", caption); }
+
+    // Waits for the dialog to go, as the program handles the button posted.
+    static void Press(HWND dialog, UINT command)
+    {
+        PostMessageA(dialog, WM_COMMAND, command, 0);
+        for (int waited = 0; waited < 500 && IsWindow(dialog); ++waited)
+            Sleep(20);
+    }
+
+    // Selects the line as a click does: the list box tells its dialog.
+    static void SelectLine(HWND dialog, int control, const char* text, WORD notification)
+    {
+        const HWND list = GetDlgItem(dialog, control);
+        const LRESULT line =
+            SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+        ASSERT_NE(line, LB_ERR) << text;
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(control, notification), reinterpret_cast<LPARAM>(list));
+    }
+
+    // The main window saves the list just after the dialog has gone: the
+    // value, once it is there.
+    std::string StoredAccountText(const char* name) const
+    {
+        const std::string account = profile.SettingsKey() + "\\Accounts\\Account0";
+        char text[100] = {};
+        for (DWORD waited = 0; waited < kDriverTimeoutMs; waited += 20)
+        {
+            DWORD size = sizeof text;
+            if (SHGetValueA(HKEY_CURRENT_USER, account.c_str(), name, nullptr, text, &size) == ERROR_SUCCESS)
+                break;
+            Sleep(20);
+        }
+        return text;
+    }
+};
+
+// The detected programs are offered first; declining them leads to the
+// Accounts dialog, where the account is made by hand.
+TEST_F(FirstStartProgramTest, APop3AccountMadeInTheAccountsDialogIsSavedAndChecked)
+{
+    CTestMailbox mailbox = server.CreateMailbox("first-start", "set up by hand");
+    mailbox.Put(Message("welcome", kFirstDate));
+    Start({});
+
+    HWND detected = WaitForDialog("Detected Mail Systems");
+    ASSERT_NE(detected, nullptr);
+    Press(detected, IDCANCEL);
+    HWND box =
+        running->WaitForMessageBox("No account was set up.\n\nSet up an account in the Accounts dialog, "
+                                   "which opens now: choose \"Add...\", "
+                                   "then your mail program or the kind of account (POP3, IMAP or MAPI).");
+    ASSERT_NE(box, nullptr);
+    Press(box, IDOK);
+
+    HWND accounts = WaitForDialog("Accounts");
+    ASSERT_NE(accounts, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(accounts, IDC_ACCOUNTS_PROPERTIES)));
+    PostMessageA(accounts, WM_COMMAND, IDC_ACCOUNTS_ADD, 0);
+    HWND chooser = WaitForDialog("Create New Mail Account");
+    ASSERT_NE(chooser, nullptr);
+    SelectLine(chooser, IDC_NEW_ACCOUNT_LIST, "POP3", LBN_DBLCLK);
+
+    HWND sheet = WaitForDialog("POP3 Mail Account Properties");
+    ASSERT_NE(sheet, nullptr);
+    SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+    HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    SendDlgItemMessageA(page, IDC_SERVER_SECURITY, CB_SETCURSEL, TlsNone, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SERVER_SECURITY, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_SERVER_SECURITY)));
+    SetWindowTextA(GetDlgItem(page, IDC_SERVER_NAME), "127.0.0.1");
+    SetWindowTextA(GetDlgItem(page, IDC_SERVER_PORT), std::to_string(server.Pop3Port()).c_str());
+    SetWindowTextA(GetDlgItem(page, IDC_SERVER_USER), mailbox.User().c_str());
+    SetWindowTextA(GetDlgItem(page, IDC_SERVER_PASSWORD), mailbox.Password().c_str());
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    for (int waited = 0; waited < 500 && IsWindow(sheet); ++waited)
+        Sleep(20);
+    ASSERT_FALSE(IsWindow(sheet));
+    Press(accounts, IDC_ACCOUNTS_CLOSE);
+
+    EXPECT_EQ(StoredAccountText("Name"), "POP3 Mail Account") << "saved when the dialog closed";
+    EXPECT_EQ(StoredAccountText("MailServer"), "127.0.0.1");
+    const Lines lines = LinesAfter("checknow");
+    EXPECT_TRUE(Contains(lines, "Checking for mail on POP3 Mail Account")) << lines.size();
+    EXPECT_TRUE(Contains(lines, "Check completed. Total New mail count now 1."));
+}
+
+TEST_F(FirstStartProgramTest, TheDetectedProgramChosenBecomesTheAccount)
+{
+    Start({});
+    HWND detected = WaitForDialog("Detected Mail Systems");
+    ASSERT_NE(detected, nullptr);
+    SelectLine(detected, IDC_DETECTED_LIST, "MS Exchange", LBN_DBLCLK);
+    HWND imported = running->WaitForMessageBox(
+        "Settings imported successfully.  Please review -- you may have to fill in a password on the Mailbox "
+        "Setup screen in order for Quorbinet to detect mail properly.");
+    ASSERT_NE(imported, nullptr);
+    Press(imported, IDOK);
+    HWND sheet = WaitForDialog("MS Exchange Mail Account Properties");
+    ASSERT_NE(sheet, nullptr);
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    HWND accounts = WaitForDialog("Accounts");
+    ASSERT_NE(accounts, nullptr);
+    Press(accounts, IDC_ACCOUNTS_CLOSE);
+
+    EXPECT_EQ(StoredAccountText("Name"), "MS Exchange Mail Account");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/win/NamedAccounts.h"
 #include "tests/win/SheetUser.h"
 #include "tray/IconList.h"
 
@@ -29,27 +30,12 @@ namespace
 
 constexpr char kOptionsCaption[] = "Quorbinet Properties";
 constexpr char kPromptCaption[] = "Quorbinet Password Requried";
-constexpr DWORD kWaitMs = 10000;
 
 int g_saves = 0;
 
 void CountSave()
 {
     ++g_saves;
-}
-
-void WaitUntilGone(HWND window)
-{
-    for (DWORD waited = 0; waited < kWaitMs && IsWindow(window); waited += 20)
-        Sleep(20);
-}
-
-// A click whose handler opens a modal window: posted, so that the user's
-// thread is free to work that window.
-void PostClick(HWND dialog, int id)
-{
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 void SelectLine(HWND page, int line)
@@ -66,15 +52,6 @@ std::vector<std::string> Names(const CItemList& icons)
     return names;
 }
 
-std::string SelectedText(HWND page, int id)
-{
-    char text[100] = {};
-    const LRESULT line = SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0);
-    if (line != CB_ERR)
-        SendDlgItemMessageA(page, id, CB_GETLBTEXT, line, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 class IconPagesTest : public testing::Test
 {
   protected:
@@ -84,12 +61,7 @@ class IconPagesTest : public testing::Test
         saved = g_settings;
         g_saves = 0;
         program.saveSettings = CountSave;
-        for (const char* name : {"A", "B", "C"})
-        {
-            CMailAccount* account = CreateAccount(1);
-            CopyText(account->Name, name, sizeof account->Name);
-            g_accounts.AddTail(account);
-        }
+        AddNamedAccounts({"A", "B", "C"});
     }
 
     void TearDown() override

@@ -166,6 +166,7 @@ TEST_F(MainWindowTest, TrayCallbackSetsTheCurrentIconAndTheHoldTimer)
 TEST(DialComponentTest, FailedCreationIsLoggedAndTriedAgainAtTheNextNeed)
 {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    const char* const manifest = UseDialComponentManifest("Missing.manifest");
     g_activityLog.Clear();
 
     EXPECT_EQ(DialComponent(), nullptr);
@@ -179,5 +180,6 @@ TEST(DialComponentTest, FailedCreationIsLoggedAndTriedAgainAtTheNextNeed)
     EXPECT_STREQ(g_activityLog.Newest()->text, "Unable to create KVRAS");
 
     ReleaseDialComponent(); // nothing was created: nothing to release
+    UseDialComponentManifest(manifest);
     CoUninitialize();
 }

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "base/ActivityLog.h"
 #include "check/MessageList.h"
+#include "notify/NotificationSet.h"
 #include "resources/resource.h"
 #include "tests/driver/ProgramDriver.h"
 #include "tests/win/MainWindowFixture.h"
@@ -84,12 +85,14 @@ TEST_F(MainWindowTrayTest, LeftButtonAcknowledgesNewMail)
     icon->newCount = 1;
     icon->SetAcknowledged(0);
     SetTimer(window, kRepeatTimer, 60000, nullptr);
+    g_notifications.repeatTimerRunning = true;
 
     TrayNotify(icon->id, WM_LBUTTONDOWN);
     EXPECT_EQ(icon->blinking, 0u);
     EXPECT_EQ(icon->acknowledged, 1u);
     EXPECT_EQ(MessageAt(g_messages, 0)->state, MessageAnnounced);
     EXPECT_FALSE(TimerWasRunning(kRepeatTimer));
+    EXPECT_FALSE(g_notifications.repeatTimerRunning);
     EXPECT_TRUE(TimerWasRunning(kHoldTimer));
     EXPECT_EQ(icon->shownImage, icon->images[TrayImageNew]);
 }

@@ -7,6 +7,7 @@
 #include "check/MessageList.h"
 #include "tests/core/TestSupport.h"
 #include "tests/mapi/TestMailFolder.h"
+#include "tests/win/QuietCheckObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 namespace
 {
 using Lines = std::vector<std::string>;
-
-class CSilentObserver : public CCheckObserver
-{
-  public:
-    void AccountChecking(const char*) override {}
-    void AccountChecked(const char*) override {}
-    void CheckEnded(const CMessageList&) override {}
-};
 
 class MapiCheckTest : public testing::Test
 {
@@ -49,7 +42,7 @@ class MapiCheckTest : public testing::Test
     CItemList accounts;
     CMessageList messages;
     BOOL firstCheck = TRUE;
-    CSilentObserver observer;
+    CQuietCheckObserver observer;
 };
 
 struct CRecord

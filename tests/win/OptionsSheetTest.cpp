@@ -7,10 +7,16 @@
 #include "app/ProfileSettings.h"
 #include "base/Program.h"
 #include "base/WindowHelpers.h"
+#include "notify/CustomPage.h"
+#include "notify/NotificationPage.h"
+#include "notify/NotificationSet.h"
 #include "options/GeneralPage.h"
 #include "options/StartupShortcut.h"
 #include "resources/resource.h"
+#include "schedule/Schedule.h"
+#include "schedule/SchedulePage.h"
 #include "settings/GlobalSettings.h"
+#include "tests/win/HelpRecorder.h"
 #include "tests/win/MainWindowFixture.h"
 #include "tests/win/RegistryScratch.h"
 #include "tests/win/SheetUser.h"
@@ -228,6 +234,7 @@ TEST_P(OptionsSheetRestartTest, OpensOnTheLastPageAcrossARestart)
     const CRestartCase& c = GetParam();
     CCurrentTestProfile profile("OptionsSheetRestart");
     program.saveSettings = SaveProfileSettings;
+    program.openSettings = OpenProfileSettings;
     g_settings.LastPropPage = c.openedOn;
     {
         CSheetUser user(kSheetCaption,
@@ -256,11 +263,93 @@ TEST_P(OptionsSheetRestartTest, OpensOnTheLastPageAcrossARestart)
     DeleteAllIcons();
 }
 
-// The sheet holds the Icons page first, then General.
-INSTANTIATE_TEST_SUITE_P(Pages, OptionsSheetRestartTest,
-                         testing::Values(CRestartCase{kGeneralPageIndex, 0, kIconsPageIndex, IDC_ICONS_LIST},
-                                         CRestartCase{kIconsPageIndex, 1, kGeneralPageIndex,
-                                                      IDC_GENERAL_RUN_ON_STARTUP}));
+// The sheet holds every page, in the order of their indexes.
+INSTANTIATE_TEST_SUITE_P(
+    Pages, OptionsSheetRestartTest,
+    testing::Values(CRestartCase{kGeneralPageIndex, 0, kSchedulePageIndex, IDC_SCHEDULE_LIST},
+                    CRestartCase{kSchedulePageIndex, 1, kNotificationPageIndex, IDC_DEFAULT_ENVELOPE},
+                    CRestartCase{kNotificationPageIndex, 2, kIconsPageIndex, IDC_ICONS_LIST},
+                    CRestartCase{kIconsPageIndex, 3, kCustomPageIndex, IDC_CUSTOM_LIST},
+                    CRestartCase{kCustomPageIndex, 4, kGeneralPageIndex, IDC_GENERAL_RUN_ON_STARTUP}));
+
+// Every page changed and OK: what each page applied is in the profile when
+// the settings are loaded again, as at the next start.
+TEST_F(OptionsSheetTest, OkAppliesEveryPageToTheProfile)
+{
+    CCurrentTestProfile profile("OptionsSheetApply");
+    program.saveSettings = SaveProfileSettings;
+    program.openSettings = OpenProfileSettings;
+    g_schedule.Clear();
+    g_schedule.Append(CScheduleEntry());
+    g_schedule.CheckOnStart = 0;
+    g_notifications.RemoveRules();
+    g_notifications.rules.AddTail(static_cast<CListItem*>(new CNotification));
+    g_notifications.SetDefaultNotification(CDefaultNotification());
+    g_settings.LogOnlyErrors = LogNormal;
+    g_settings.LastPropPage = kSchedulePageIndex;
+    {
+        CSheetUser user(kSheetCaption,
+                        [&](HWND sheet)
+                        {
+                            ClickButton(CurrentPage(sheet), IDC_SCHEDULE_CHECK_ON_START);
+                            SendMessageA(sheet, PSM_SETCURSEL, kNotificationPageIndex, 0);
+                            ClickButton(CurrentPage(sheet), IDC_DEFAULT_BEEP);
+                            SendMessageA(sheet, PSM_SETCURSEL, kCustomPageIndex, 0);
+                            HWND rules = GetDlgItem(CurrentPage(sheet), IDC_CUSTOM_LIST);
+                            SendMessageA(reinterpret_cast<HWND>(SendMessageA(rules, LB_GETITEMDATA, 0, 0)),
+                                         BM_CLICK, 0, 0);
+                            SendMessageA(sheet, PSM_SETCURSEL, kGeneralPageIndex, 0);
+                            SendDlgItemMessageA(CurrentPage(sheet), IDC_GENERAL_LOGGING, CB_SETCURSEL,
+                                                LogErrorsOnly, 0);
+                            PressSheetButton(sheet, PSBTN_OK);
+                        });
+        ShowOptionsSheet(nullptr, program);
+    }
+
+    g_schedule.Clear();
+    g_notifications.RemoveRules();
+    g_settings = CGlobalSettings{};
+    LoadProfileSettings();
+    EXPECT_EQ(g_schedule.CheckOnStart, 1);
+    ASSERT_NE(g_notifications.defaultNotification, nullptr);
+    EXPECT_EQ(g_notifications.defaultNotification->Beep, 0u);
+    ASSERT_EQ(g_notifications.rules.GetCount(), 1u);
+    EXPECT_EQ(g_notifications.RuleAt(0)->condition.Enabled, 0u) << "the unchecked rule is stored disabled";
+    EXPECT_EQ(g_settings.LogOnlyErrors, std::uint32_t(LogErrorsOnly));
+    EXPECT_EQ(g_settings.LastPropPage, kGeneralPageIndex);
+    g_schedule.Clear();
+    g_notifications.RemoveRules();
+    DeleteAllIcons();
+}
+
+// The Help button opens the topic of the page the sheet shows.
+TEST_F(OptionsSheetTest, HelpOpensTheTopicOfThePageShown)
+{
+    const std::vector<std::pair<std::uint32_t, ULONG_PTR>> topics = {{kSchedulePageIndex, 198},
+                                                                     {kNotificationPageIndex, 6},
+                                                                     {kCustomPageIndex, 61},
+                                                                     {kGeneralPageIndex, 91}};
+    CHelpRecorder help;
+    g_settings.LastPropPage = kSchedulePageIndex;
+    {
+        CSheetUser user(kSheetCaption,
+                        [&](HWND sheet)
+                        {
+                            for (const auto& topic : topics)
+                            {
+                                SendMessageA(sheet, PSM_SETCURSEL, topic.first, 0);
+                                SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+                            }
+                            PressSheetButton(sheet, PSBTN_CANCEL);
+                        });
+        ShowOptionsSheet(nullptr, program);
+    }
+    std::vector<ULONG_PTR> opened;
+    for (const CHelpCall& call : help.calls)
+        if (call.command == HH_DISPLAY_TOPIC)
+            opened.push_back(call.topic);
+    EXPECT_EQ(opened, (std::vector<ULONG_PTR>{198, 6, 61, 91}));
+}
 
 // The options command of the main window opens the sheet with the clock
 // stopped, and starts the clock again when the sheet closes.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 
+#include <map>
+
 namespace
 {
 
@@ -40,8 +42,8 @@ CScratchKey::~CScratchKey()
     RegDeleteKeyA(HKEY_CURRENT_USER, kScratchRoot);
 }
 
-CCurrentTestProfile::CCurrentTestProfile(const std::string& baseName)
-    : profile(baseName + std::to_string(GetCurrentProcessId()))
+CCurrentTestProfile::CCurrentTestProfile(const std::string& baseName, ProfileStart start)
+    : profile(baseName + std::to_string(GetCurrentProcessId()), start)
 {
     g_start = ParseCommandLine(profile.Argument().c_str());
 }
@@ -49,4 +51,41 @@ CCurrentTestProfile::CCurrentTestProfile(const std::string& baseName)
 CCurrentTestProfile::~CCurrentTestProfile()
 {
     g_start = ParseCommandLine("");
+}
+
+std::string DumpRegistryTree(HKEY root, const std::string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "";
+    std::map<std::string, std::string> lines;
+    for (DWORD i = 0;; ++i)
+    {
+        char name[256];
+        DWORD nameSize = sizeof name;
+        BYTE data[8192];
+        DWORD dataSize = sizeof data;
+        DWORD type = REG_NONE;
+        if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS)
+            break;
+        std::string line = std::string(name) + "=" + std::to_string(type) + ":";
+        static const char digits[] = "0123456789abcdef";
+        for (DWORD b = 0; b < dataSize; ++b)
+        {
+            line += digits[data[b] >> 4];
+            line += digits[data[b] & 15];
+        }
+        lines[name] = line;
+    }
+    char subkey[256];
+    for (DWORD i = 0; RegEnumKeyA(key, i, subkey, sizeof subkey) == ERROR_SUCCESS; ++i)
+    {
+        std::string below = DumpRegistryTree(root, path + "\\" + subkey);
+        lines[std::string(subkey) + "\\"] = "[" + std::string(subkey) + "]\n" + below;
+    }
+    RegCloseKey(key);
+    std::string dump;
+    for (const auto& line : lines)
+        dump += line.second + "\n";
+    return dump;
 }

@@ -30,7 +30,7 @@ class CScratchKey
 class CCurrentTestProfile
 {
   public:
-    explicit CCurrentTestProfile(const std::string& baseName);
+    explicit CCurrentTestProfile(const std::string& baseName, ProfileStart start = ProfileStart::Empty);
     CCurrentTestProfile(const CCurrentTestProfile&) = delete;
     CCurrentTestProfile& operator=(const CCurrentTestProfile&) = delete;
     ~CCurrentTestProfile();
@@ -40,5 +40,10 @@ class CCurrentTestProfile
   private:
     CTestProfile profile;
 };
+
+// Every value at path of root and below it, as lines "name=type:hex", each
+// subkey's after its "[name]", in a fixed order: two dumps are equal exactly
+// when the trees are.
+std::string DumpRegistryTree(HKEY root, const std::string& path);
 
 #endif

@@ -17,8 +17,7 @@ std::string AnswerOwnMessageBox(const char* caption)
         return "";
     const std::string text = MessageBoxText(box);
     AnswerMessageBox(box);
-    for (DWORD waited = 0; waited < kWaitMs && IsWindow(box); waited += 20)
-        Sleep(20);
+    WaitUntilGone(box);
     return text;
 }
 
@@ -50,4 +49,25 @@ void PressSheetButton(HWND sheet, int button)
 void ClickButton(HWND dialog, int id)
 {
     SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+void PostClick(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void WaitUntilGone(HWND window)
+{
+    for (DWORD waited = 0; waited < kWaitMs && IsWindow(window); waited += 20)
+        Sleep(20);
+}
+
+std::string SelectedText(HWND dialog, int id)
+{
+    char text[256] = {};
+    const LRESULT line = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+    if (line != CB_ERR)
+        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, line, reinterpret_cast<LPARAM>(text));
+    return text;
 }

@@ -34,5 +34,12 @@ HWND CurrentPage(HWND sheet);
 // Presses OK (PSBTN_OK) or Cancel (PSBTN_CANCEL) of a sheet.
 void PressSheetButton(HWND sheet, int button);
 void ClickButton(HWND dialog, int id);
+// A click whose handler opens a modal window: posted, so that the user's
+// thread is free to work that window.
+void PostClick(HWND dialog, int id);
+// The text of the selected line of a drop-down list, or empty.
+std::string SelectedText(HWND dialog, int id);
+// Waits a while for window to be destroyed.
+void WaitUntilGone(HWND window);
 
 #endif

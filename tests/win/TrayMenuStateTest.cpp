@@ -6,6 +6,7 @@
 #include "app/TrayMenu.h"
 #include "base/ActivityLog.h"
 #include "check/MessageList.h"
+#include "envelope/Envelope.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
 #include "tests/driver/ProgramDriver.h"
@@ -54,6 +55,8 @@ class TrayMenuStateTest : public testing::Test
   protected:
     void TearDown() override
     {
+        if (HWND envelope = EnvelopeWindow())
+            DestroyWindow(envelope);
         DeleteAccounts(g_accounts);
         ClearMessages();
         g_dispatch = CDispatchState{};
@@ -85,7 +88,13 @@ const FlagCase kFlagCases[] = {
      false, false, false, false, false},
     {"NewMail", [] { AddMessageInState(MessageNew); }, true, false, false, false, false},
     {"AnnouncedMail", [] { AddMessageInState(MessageAnnounced); }, true, false, false, false, false},
-    {"EnvelopeShown", [] { g_dispatch.envelopeShown = TRUE; }, false, true, false, false, false},
+    {"EnvelopeShown",
+     []
+     {
+         AddMessageInState(MessageNew);
+         ShowEnvelope(nullptr);
+     },
+     true, true, false, false, false},
     {"OptionsOpen", [] { g_dispatch.optionsOpen = TRUE; }, false, false, true, false, false},
     {"AccountsOpen", [] { g_dispatch.accountsOpen = TRUE; }, false, false, true, false, false},
     {"Suspended", [] { g_dispatch.suspended = TRUE; }, false, false, false, true, false},
@@ -249,6 +258,8 @@ class IconCommandTest : public testing::Test
     {
         const std::string profile = "mailbox=IconCommandTest" + std::to_string(GetCurrentProcessId());
         g_start = ParseCommandLine(profile.c_str());
+        // With an account, no first start's set-up waits for the user.
+        SeedTestAccount(g_start.settingsKey);
         g_dispatch = CDispatchState{};
         g_activityLog.Clear();
         g_instance = GetModuleHandleA(nullptr);

@@ -1,0 +1,47 @@
+#include "accounts/ComposeRecord.h"
+
+namespace
+{
+void TakeText(std::string& field, const char* text)
+{
+    if (text != nullptr && text[0] != '\0')
+        field = text;
+}
+} // namespace
+
+void CComposeRecord::SetSubject(const char* text)
+{
+    TakeText(subject, text);
+}
+
+void CComposeRecord::SetBody(const char* text)
+{
+    TakeText(body, text);
+}
+
+void CComposeRecord::SetRecipients(const char* text)
+{
+    TakeText(recipients, text);
+}
+
+int CComposeRecord::SplitRecipients()
+{
+    pieces.clear();
+    if (recipients.empty())
+        return 0;
+    std::string::size_type start = 0;
+    for (;;)
+    {
+        const std::string::size_type separator = recipients.find_first_of(",;", start);
+        pieces.push_back(recipients.substr(start, separator - start));
+        if (separator == std::string::npos)
+            break;
+        start = separator + 1;
+    }
+    return static_cast<int>(pieces.size());
+}
+
+const char* CComposeRecord::Recipient(int i) const
+{
+    return pieces.at(static_cast<std::size_t>(i)).c_str();
+}
