@@ -213,11 +213,11 @@ template <typename ShowDialog> void WithOptionsOpen(BOOL blocked, ShowDialog sho
     SetWaitCursor(FALSE);
 }
 
+// When the contents cannot open, the help module says so in a message box.
 void ShowHelpTopics(HWND window)
 {
     const CBusyScope busy;
-    if (!ShowHelpContents(window))
-        MessageBoxA(GetFocus(), "Unable to activate help", kProgramCaption, MB_OK | MB_ICONERROR);
+    ShowHelpContents(window);
 }
 
 // The password prompt and the message box are modal, and the mail program

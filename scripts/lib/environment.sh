@@ -9,10 +9,12 @@ JOBS=${QUORBINET_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # the native build's TLS library, Wine (32-bit, with the TLS library SChannel
 # needs), a headless X server, the tests' mail server (with LMTP, through
 # which their SMTP server delivers) and the tool that makes its certificates,
-# the tests' SMTP server, and NSIS for the installer.
+# the tests' SMTP server, NSIS for the installer, and chmcmd (fp-utils) to
+# compile the help file with extract_chmLib (libchm-bin) to test it.
 PACKAGES=(cmake make g++ python3 g++-mingw-w64-i686 googletest libssl-dev
           wine wine32:i386 wine64 libgnutls30:i386 xvfb xauth
-          dovecot-core dovecot-pop3d dovecot-imapd dovecot-lmtpd openssl postfix nsis)
+          dovecot-core dovecot-pop3d dovecot-imapd dovecot-lmtpd openssl postfix
+          nsis fp-utils libchm-bin)
 
 say() { printf '%s\n' "$*" >&2; }
 die() { say "error: $*"; exit 1; }

@@ -110,7 +110,7 @@ TEST(AboutBoxTest, SheetHelpAndTheMakerButtonOpenTheirTopics)
             PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_ABOUT_MAKER, BN_CLICKED), 0);
         }));
     ASSERT_EQ(help.calls.size(), 2u);
-    EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
     EXPECT_EQ(help.calls[0].topic, 7u);
     EXPECT_EQ(help.calls[1].topic, 15u);
 }

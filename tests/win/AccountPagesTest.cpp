@@ -438,7 +438,7 @@ TEST_F(AccountPagesTest, HelpOpensTheTopicOfThePageShown)
                     PressSheetButton(sheet, PSBTN_CANCEL);
                 });
         ASSERT_EQ(help.calls.size(), 1u) << c.topic;
-        EXPECT_EQ(help.calls[0].command, UINT(HELP_CONTEXT));
+        EXPECT_EQ(help.calls[0].command, UINT(HH_DISPLAY_TOPIC));
         EXPECT_EQ(help.calls[0].topic, c.topic);
     }
 }

@@ -152,9 +152,9 @@ TEST_F(ActivityLogWindowTest, HelpButtonOpensTopic11AndF1TheControlsTopic)
     SendMessageA(ActivityLogWindow(), WM_HELP, 0, reinterpret_cast<LPARAM>(&request));
 
     ASSERT_EQ(help.calls.size(), 2u);
-    EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
     EXPECT_EQ(help.calls[0].topic, 11u);
-    EXPECT_EQ(help.calls[1].command, static_cast<UINT>(HELP_WM_HELP));
+    EXPECT_EQ(help.calls[1].command, static_cast<UINT>(HH_TP_HELP_WM_HELP));
     EXPECT_EQ(help.calls[1].controlTopics, (std::vector<DWORD>{IDC_LOG_TEXT, IDC_LOG_TEXT + 0x50000}));
     EXPECT_NE(ActivityLogWindow(), nullptr) << "help leaves the window open";
 }

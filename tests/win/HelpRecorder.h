@@ -1,5 +1,5 @@
-// The tests' help viewer: it records each call instead of starting WinHelp,
-// which waits on a prompt for its missing help file.
+// The tests' help viewer: it records each call, with HtmlHelp's commands,
+// instead of opening a help window, which would outlive the test.
 #ifndef QUORBINET_TESTS_WIN_HELPRECORDER_H
 #define QUORBINET_TESTS_WIN_HELPRECORDER_H
 
@@ -7,18 +7,23 @@
 
 #include <windows.h>
 
+#include <htmlhelp.h>
+
 #include <string>
 #include <vector>
 
 struct CHelpCall
 {
     HWND window;
+    // As given, empty for none.
     std::string file;
     UINT command;
-    // The topic of HELP_CONTEXT.
-    ULONG_PTR topic;
-    // The pairs of control id and topic of HELP_WM_HELP and HELP_CONTEXTMENU,
-    // without the closing pair of zeros.
+    // The page of HH_DISPLAY_TOPIC (the part of the file after "::/"), and
+    // the topic number whose page it is (0 for none).
+    std::string page;
+    unsigned long topic;
+    // The pairs of control id and popup number of HH_TP_HELP_WM_HELP and
+    // HH_TP_HELP_CONTEXTMENU, without the closing pair of zeros.
     std::vector<DWORD> controlTopics;
 };
 
@@ -39,5 +44,8 @@ class CHelpRecorder
     BOOL answer;
     HelpViewer replaced;
 };
+
+// The help file beside the test program, as the help module names it.
+std::string HelpFileBesideProgram();
 
 #endif

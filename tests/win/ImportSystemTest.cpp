@@ -294,7 +294,7 @@ TEST(NewMailAccountTest, OkWithoutALineAndCancelGiveNothingAndHelpOpensItsTopic)
         user.join();
     }
     ASSERT_EQ(help.calls.size(), 2u);
-    EXPECT_EQ(help.calls[0].command, UINT(HELP_CONTEXT));
+    EXPECT_EQ(help.calls[0].command, UINT(HH_DISPLAY_TOPIC));
     EXPECT_EQ(help.calls[0].topic, 138u);
 }
 

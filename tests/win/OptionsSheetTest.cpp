@@ -346,7 +346,7 @@ TEST_F(OptionsSheetTest, HelpOpensTheTopicOfThePageShown)
     }
     std::vector<ULONG_PTR> opened;
     for (const CHelpCall& call : help.calls)
-        if (call.command == HELP_CONTEXT)
+        if (call.command == HH_DISPLAY_TOPIC)
             opened.push_back(call.topic);
     EXPECT_EQ(opened, (std::vector<ULONG_PTR>{198, 6, 61, 91}));
 }

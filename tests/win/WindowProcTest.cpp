@@ -31,7 +31,7 @@ constexpr UINT WM_THROW_RUNTIME_ERROR = WM_APP + 1;
 constexpr UINT WM_ANSWER = WM_APP + 2;
 constexpr LRESULT kAnswer = 42;
 
-constexpr DWORD kTestTopic = 77;
+constexpr DWORD kTestTopic = 11;
 
 void ThrowFor(UINT message)
 {
@@ -200,14 +200,16 @@ TEST_F(WindowProcTest, DialogGivesEveryControlsHelpAndItsTopic)
     SendMessageA(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&request));
 
     ASSERT_EQ(help.calls.size(), 3u) << "help asked from an open menu names no control";
-    EXPECT_EQ(help.calls[0].file, "Quorbinet.HLP");
+    EXPECT_EQ(help.calls[0].file, HelpFileBesideProgram() + "::/Popups.txt");
     EXPECT_EQ(help.calls[0].window, edit);
-    EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HELP_WM_HELP));
+    EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HH_TP_HELP_WM_HELP));
     EXPECT_EQ(help.calls[0].controlTopics, (std::vector<DWORD>{2049, 2049 + 327680}));
-    EXPECT_EQ(help.calls[1].command, static_cast<UINT>(HELP_CONTEXTMENU));
+    EXPECT_EQ(help.calls[1].file, help.calls[0].file);
+    EXPECT_EQ(help.calls[1].command, static_cast<UINT>(HH_TP_HELP_CONTEXTMENU));
     EXPECT_EQ(help.calls[1].controlTopics, (std::vector<DWORD>{IDCANCEL, IDCANCEL + 327680}));
     EXPECT_EQ(help.calls[2].window, dialog);
-    EXPECT_EQ(help.calls[2].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(help.calls[2].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
+    EXPECT_EQ(help.calls[2].file, HelpFileBesideProgram() + "::/activity-log.html");
     EXPECT_EQ(help.calls[2].topic, kTestTopic);
     EXPECT_TRUE(g_ownCommands.empty()) << "the dialog's own procedure sees none of it";
 }
