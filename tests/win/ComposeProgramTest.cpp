@@ -103,7 +103,6 @@ class ComposeProgramTest : public ComposeServerTest
         ASSERT_NE(mainWindow, nullptr);
     }
 
-    // A name that holds no command word, which the command line would find in it.
     CTestProfile profile{"sending" + std::to_string(GetCurrentProcessId())};
     std::unique_ptr<CProgramRun> running;
     HWND mainWindow = nullptr;
