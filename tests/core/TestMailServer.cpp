@@ -277,6 +277,9 @@ std::string CTestMailbox::FindFile(const std::string& id) const
 
 CTestMailServer CTestMailServer::FromEnvironment()
 {
+    const char* smtpInfo = std::getenv(kSmtpInfoVariable);
+    if (std::getenv(kInfoVariable) == nullptr && smtpInfo != nullptr && *smtpInfo != '\0')
+        return CTestMailServer(CTestSmtpServer(smtpInfo).MailServerInfo());
     return CTestMailServer(InfoFileFromEnvironment(kInfoVariable, "mailserver"));
 }
 
