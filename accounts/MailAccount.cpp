@@ -33,6 +33,7 @@ namespace
 {
 
 CMailProgramSettings* g_mailProgramSettings = nullptr;
+AccountPropertiesSheet g_propertiesSheet = nullptr;
 
 } // namespace
 
@@ -40,6 +41,13 @@ CMailProgramSettings* SetMailProgramSettings(CMailProgramSettings* settings)
 {
     CMailProgramSettings* const previous = g_mailProgramSettings;
     g_mailProgramSettings = settings;
+    return previous;
+}
+
+AccountPropertiesSheet SetAccountPropertiesSheet(AccountPropertiesSheet sheet)
+{
+    const AccountPropertiesSheet previous = g_propertiesSheet;
+    g_propertiesSheet = sheet;
     return previous;
 }
 
@@ -58,7 +66,7 @@ int CMailAccount::SetUpNew(OwnerWindow owner)
 
 int CMailAccount::EditProperties(OwnerWindow owner)
 {
-    return 0;
+    return g_propertiesSheet != nullptr ? g_propertiesSheet(owner, *this) : 0;
 }
 
 void CMailAccount::Load(const CSettingsKey& key)

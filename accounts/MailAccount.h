@@ -81,12 +81,20 @@ class CMailProgramSettings
 // The one that SetUpNew asks; null for none. Returns the one it replaces.
 CMailProgramSettings* SetMailProgramSettings(CMailProgramSettings* settings);
 
+// Shows an account's property sheet, nonzero when the user confirmed it. The
+// pages are windows, so the Windows half hands the sheet here at start-up.
+using AccountPropertiesSheet = int (*)(OwnerWindow owner, CMailAccount& account);
+
+// The one that EditProperties shows; null for none, which confirms nothing.
+// Returns the one it replaces.
+AccountPropertiesSheet SetAccountPropertiesSheet(AccountPropertiesSheet sheet);
+
 // An account of one of the three kinds; only the kinds are created. Passwords
 // are held in clear in memory and only stored protected. Results are nonzero
 // for success and 0 for failure; owner owns what an operation shows.
 //
 // Operations that this build does not carry out yet report failure (0 or
-// null) and change nothing: EditProperties, Initialise, Shutdown,
+// null) and change nothing: Initialise, Shutdown,
 // OpenMailbox, CloseMailbox, Disconnect and SendMail.
 class CMailAccount : public CListItem
 {
@@ -101,7 +109,8 @@ class CMailAccount : public CListItem
     // Then the account's properties: nonzero when the user confirmed them.
     // The three kinds share these steps, so they keep this one.
     virtual int SetUpNew(OwnerWindow owner);
-    // Nonzero when the user pressed OK.
+    // The account's property sheet: nonzero when the user pressed OK, which
+    // is the only way the sheet changes the account.
     virtual int EditProperties(OwnerWindow owner);
     // Read the account's values from its key, a missing value keeping the
     // field as it is, and write them into it; Save gives 0 when a value could

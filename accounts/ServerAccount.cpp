@@ -3,6 +3,7 @@
 #include "accounts/MailboxLogin.h"
 #include "accounts/SmtpSending.h"
 #include "base/ActivityLog.h"
+#include "protocols/LoopbackHost.h"
 #include "protocols/Mailbox.h"
 #include "settings/GlobalSettings.h"
 
@@ -82,4 +83,19 @@ void CServerAccount::LoadKindValues(const CSettingsKey& key)
 bool CServerAccount::SaveKindValues(CSettingsKey& key)
 {
     return SaveServerValues(key);
+}
+
+std::vector<std::string> CServerAccount::ClearTextPasswordHosts() const
+{
+    std::vector<std::string> hosts;
+    const auto exposes = [](const char* host, std::int32_t security)
+    { return host[0] != '\0' && security == TlsNone && !IsLoopbackHost(host); };
+    if (MailPassword[0] == '\0')
+        return hosts;
+    if (exposes(MailServer, MailServerSecurity))
+        hosts.push_back(MailServer);
+    if (SMTPAuthentication != SmtpSignInNone && exposes(MailSendServer, SMTPSecurity) &&
+        (hosts.empty() || hosts[0] != MailSendServer))
+        hosts.push_back(MailSendServer);
+    return hosts;
 }

@@ -6,6 +6,9 @@
 #include "accounts/MailAccount.h"
 #include "accounts/ServerSettings.h"
 
+#include <string>
+#include <vector>
+
 class CMailboxSession;
 
 // OpenMailbox and OpenMailboxForCommand log in when the account holds no
@@ -33,6 +36,11 @@ class CServerAccount : public CMailAccount, public CServerSettings
     // Through the sending server (SendMailBySmtp).
     int SendMail(OwnerWindow owner, const char* recipients, const char* subject, const char* body,
                  int quiet) override;
+
+    // The servers, other than this machine, that would receive the password
+    // unencrypted: the mail server without TLS, and the sending server
+    // signed in to without TLS. None while the password is empty.
+    std::vector<std::string> ClearTextPasswordHosts() const;
 
     // Owned; null while logged off.
     CMailboxSession* session = nullptr;

@@ -8,10 +8,28 @@
 void CServerSettings::UseTlsDefaults()
 {
     MailServerSecurity = TlsImplicit;
-    Port = defaultTlsPort;
+    Port = MailServerPortFor(MailServerSecurity);
     SMTPSecurity = TlsStartTls;
-    SMTPPort = 587;
+    SMTPPort = SendServerPortFor(SMTPSecurity);
     SMTPAuthentication = SmtpSignInWithMailboxLogin;
+}
+
+std::int32_t CServerSettings::MailServerPortFor(std::int32_t mode) const
+{
+    return mode == TlsImplicit ? defaultTlsPort : defaultPlainPort;
+}
+
+std::int32_t CServerSettings::SendServerPortFor(std::int32_t mode)
+{
+    switch (mode)
+    {
+    case TlsImplicit:
+        return 465;
+    case TlsStartTls:
+        return 587;
+    default:
+        return 25;
+    }
 }
 
 CTlsSettings CServerSettings::MailServerTls(const char* caFile) const

@@ -28,6 +28,11 @@ class CServerSettings
     }
 
     void UseTlsDefaults();
+    // The standard ports for a TlsMode: the mail server's plain port for a
+    // plain connection and STARTTLS, its TLS port for implicit TLS; the
+    // sending server's 25 plain, 465 implicit TLS, 587 STARTTLS.
+    std::int32_t MailServerPortFor(std::int32_t mode) const;
+    static std::int32_t SendServerPortFor(std::int32_t mode);
     // The mail server's and the sending server's TLS settings, with the extra
     // CA file named globally.
     CTlsSettings MailServerTls(const char* caFile) const;

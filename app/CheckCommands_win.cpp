@@ -80,10 +80,10 @@ void RunHeldCommands(HWND window)
 
 // The network waits of the check run the thread's messages, so a command
 // can ask for a check inside one: it is refused, as it is once the program
-// is to end.
+// is to end and while the Accounts dialog holds every account shut down.
 BOOL Check(HWND window, CItemList& accounts, BOOL quiet)
 {
-    if (g_dispatch.checking || g_dispatch.exitAfterCheck)
+    if (g_dispatch.checking || g_dispatch.exitAfterCheck || g_dispatch.accountsOpen)
         return FALSE;
     if (g_accounts.GetCount() == 0)
     {

@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-// Offers an account set up from the mail programs detected; when none comes
-// of it, says that no account could be set up. Then opens the Accounts dialog
-// (command 40024), which ends before this returns. An account the user
-// confirms goes to the front of the account list, not yet initialised.
+// Offers an account set up from the mail programs detected, when there are
+// any; says so when there are none or no account came of it. Then opens the
+// Accounts dialog (command 40024), which ends before this returns. An account
+// the user confirms is initialised and goes to the front of the account list.
 void RunFirstRunSetUp(HWND window);
 
 #endif

@@ -10,8 +10,27 @@
 namespace
 {
 
+constexpr char kNoProgramFound[] =
+    "Quorbinet has no mail account yet, and found no mail program on this computer to take the settings "
+    "from.\n\n"
+    "Set up an account in the Accounts dialog, which opens now: choose \"Add...\", then your mail program or "
+    "the kind of account (POP3, IMAP or MAPI).";
+
+constexpr char kNoAccountSetUp[] =
+    "No account was set up.\n\n"
+    "Set up an account in the Accounts dialog, which opens now: choose \"Add...\", then your mail program or "
+    "the kind of account (POP3, IMAP or MAPI).";
+
+bool AnyMailProgramDetected()
+{
+    for (std::int32_t vendor = 0; vendor < kMailVendorCount; ++vendor)
+        if (IsMailProgramInstalled(SystemImportPlatform(), vendor))
+            return true;
+    return false;
+}
+
 // The detected account that the user confirmed in its properties; null when
-// none was detected or the user cancelled.
+// the user cancelled.
 CMailAccount* ConfirmedDetectedAccount(HWND window)
 {
     CMailAccount* account = AutoDetectAccount(window);
@@ -25,18 +44,22 @@ CMailAccount* ConfirmedDetectedAccount(HWND window)
 
 } // namespace
 
+// Without a detected program, "No mail systems detected." and a failure
+// would only delay the way that works: the Accounts dialog.
 void RunFirstRunSetUp(HWND window)
 {
     UpdateAll(window);
     {
         const CBusyScope busy;
-        if (CMailAccount* account = ConfirmedDetectedAccount(window))
+        if (!AnyMailProgramDetected())
+            MessageBoxA(nullptr, kNoProgramFound, kProgramCaption, MB_OK | MB_ICONINFORMATION);
+        else if (CMailAccount* account = ConfirmedDetectedAccount(window))
+        {
+            account->Initialise();
             g_accounts.AddHead(account);
+        }
         else
-            MessageBoxA(
-                nullptr,
-                "Quorbinet is unable to initialize any accounts. Make sure account settings are correct.",
-                kProgramCaption, MB_OK | MB_ICONERROR);
+            MessageBoxA(nullptr, kNoAccountSetUp, kProgramCaption, MB_OK | MB_ICONINFORMATION);
     }
     SendMessageA(window, WM_COMMAND, IDM_ACCOUNTS, 0);
 }

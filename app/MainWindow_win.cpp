@@ -1,11 +1,13 @@
 #include "app/MainWindow.h"
 
 #include "accounts/AccountList.h"
+#include "accounts/AccountProperties.h"
 #include "accounts/MailProgram.h"
 #include "accounts/SmtpSending.h"
 #include "app/AboutBox.h"
 #include "app/Application.h"
 #include "app/CheckCommands.h"
+#include "app/FirstRun.h"
 #include "app/LogWindow.h"
 #include "app/PopupMenu.h"
 #include "app/ProfileSettings.h"
@@ -23,6 +25,7 @@
 #include "import/SystemImport.h"
 #include "notify/NotificationSet.h"
 #include "notify/NotifyPass.h"
+#include "options/AccountsDialog.h"
 #include "options/OptionsSheet.h"
 #include "resources/resource.h"
 #include "settings/GlobalSettings.h"
@@ -99,6 +102,7 @@ void OnCreate(HWND window)
     AttachLogWindow();
     SetTrayProgramView(&g_programState);
     SetMailProgramSettings(&SystemMailProgramSettings());
+    SetAccountPropertiesSheet(ShowAccountProperties);
     AttachNotifications();
     ConnectEnvelope();
     SetSendingView(&ComposeDialogView());
@@ -108,6 +112,11 @@ void OnCreate(HWND window)
     g_activityLog.Add("Quorbinet started.");
     CreateDefaultIconWhenNone();
     InitialiseAccounts(g_accounts);
+    // After the accounts are initialised, so that each is initialised once:
+    // the set-up initialises what it adds, and its Accounts dialog shuts
+    // every account down and initialises it again.
+    if (g_accounts.GetCount() == 0)
+        RunFirstRunSetUp(window);
     ShowIcons(window);
     CheckOnStartup(window);
     StartClock();
@@ -264,6 +273,29 @@ void ShowOptionsOfCurrentIcon(HWND window)
     ShowOptionsSheet(window, program);
 }
 
+// The Accounts dialog shuts every account down, which a running check must
+// not meet. The list is saved once the dialog has closed, unless the program
+// exited meanwhile and saved it already.
+void ShowAccountsOfCurrentIcon(HWND window)
+{
+    SetWaitCursor(TRUE);
+    if (!g_dispatch.accountsOpen && !g_dispatch.checking)
+    {
+        const CBusyScope busy;
+        g_dispatch.accountsOpen = TRUE;
+        RestoreById(window, g_dispatch.currentIcon);
+        CTrayIcon* icon = FindById(g_dispatch.currentIcon);
+        if (icon != nullptr && icon->ConfirmOptionsAccounts(window))
+        {
+            ShowAccountsDialog(window);
+            if (!g_dispatch.exiting)
+                SaveAccountList(g_start.settingsKey);
+        }
+        g_dispatch.accountsOpen = FALSE;
+    }
+    SetWaitCursor(FALSE);
+}
+
 // A pass inside a check's network wait would take the records that the
 // check has not met yet for gone.
 void RunNotificationPass(HWND window, int again, int repeat)
@@ -320,6 +352,9 @@ bool OnCommand(HWND window, UINT command)
         return true;
     case IDM_OPTIONS:
         WithOptionsOpen(g_dispatch.checking, [window] { ShowOptionsOfCurrentIcon(window); });
+        return true;
+    case IDM_ACCOUNTS:
+        ShowAccountsOfCurrentIcon(window);
         return true;
     case IDM_ABOUT:
         WithOptionsOpen(g_dispatch.accountsOpen || g_dispatch.checking, [window] { ShowAboutBox(window); });

@@ -146,30 +146,6 @@ std::string PlainSignInResponse(const char* user, const char* password)
     return Base64Encoded(response);
 }
 
-bool IsLoopbackHost(const char* host)
-{
-    if (std::strcmp(host, "localhost") == 0 || std::strcmp(host, "localhost.") == 0 ||
-        std::strcmp(host, "::1") == 0)
-        return true;
-    // 127.a.b.c, each part a decimal number up to 255.
-    if (std::strncmp(host, "127.", 4) != 0)
-        return false;
-    const char* part = host + 4;
-    for (int index = 0; index < 3; ++index)
-    {
-        char* end = nullptr;
-        if (!std::isdigit(static_cast<unsigned char>(*part)) || std::strtol(part, &end, 10) > 255 ||
-            end - part > 3)
-            return false;
-        if (index < 2 && *end != '.')
-            return false;
-        if (index == 2 && *end != '\0')
-            return false;
-        part = end + 1;
-    }
-    return true;
-}
-
 std::string MessageDate(ClockSeconds seconds)
 {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

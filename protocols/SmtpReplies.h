@@ -42,10 +42,6 @@ std::string Base64Encoded(const std::string& bytes);
 // the user name and the password, each after a zero byte, in base64.
 std::string PlainSignInResponse(const char* user, const char* password);
 
-// Where a password may go over a plain connection: the host is this machine
-// (a name or address of the loopback network as the user typed it).
-bool IsLoopbackHost(const char* host);
-
 // The date as RFC 5322 writes it, in local time with its offset from
 // universal time: "Thu, 24 Dec 2026 15:19:34 +0100"; empty when the runtime
 // cannot convert the time.

@@ -1,6 +1,7 @@
 #include "protocols/SmtpSession.h"
 
 #include "base/Report.h"
+#include "protocols/LoopbackHost.h"
 #include "protocols/ServerReply.h"
 
 #include <cstdarg>

@@ -1,5 +1,6 @@
 // The account kinds with their defaults, the vendor table, the dial option,
 // the list operations and the password scrambling.
+#include "accounts/AccountDraft.h"
 #include "accounts/AccountList.h"
 #include "accounts/ImapAccount.h"
 #include "accounts/MailAccount.h"
@@ -381,3 +382,84 @@ TEST(ScrambleTest, LeavesTheEmptyTextEmpty)
 }
 
 } // namespace
+
+TEST(ClearTextPasswordTest, NamesTheServersBeyondThisMachineThatWouldReadThePassword)
+{
+    struct CCase
+    {
+        const char* server;
+        std::int32_t security;
+        const char* sendServer;
+        std::int32_t sendSecurity;
+        std::int32_t signIn;
+        const char* password;
+        std::vector<std::string> hosts;
+    };
+    const CCase cases[] = {
+        {"mail.example.org", TlsNone, "", TlsNone, SmtpSignInNone, "secret", {"mail.example.org"}},
+        {"mail.example.org", TlsImplicit, "", TlsNone, SmtpSignInNone, "secret", {}},
+        {"mail.example.org", TlsStartTls, "", TlsNone, SmtpSignInNone, "secret", {}},
+        {"mail.example.org", TlsNone, "", TlsNone, SmtpSignInNone, "", {}},
+        {"127.0.0.5", TlsNone, "localhost", TlsNone, SmtpSignInWithMailboxLogin, "secret", {}},
+        {"mail.example.org",
+         TlsImplicit,
+         "smtp.example.org",
+         TlsNone,
+         SmtpSignInWithMailboxLogin,
+         "secret",
+         {"smtp.example.org"}},
+        {"mail.example.org", TlsImplicit, "smtp.example.org", TlsNone, SmtpSignInNone, "secret", {}},
+        {"mail.example.org",
+         TlsNone,
+         "mail.example.org",
+         TlsNone,
+         SmtpSignInWithMailboxLogin,
+         "secret",
+         {"mail.example.org"}},
+        {"mail.example.org",
+         TlsNone,
+         "smtp.example.org",
+         TlsNone,
+         SmtpSignInWithMailboxLogin,
+         "secret",
+         {"mail.example.org", "smtp.example.org"}},
+    };
+    for (const CCase& c : cases)
+    {
+        CImapAccount account;
+        std::strcpy(account.MailServer, c.server);
+        account.MailServerSecurity = c.security;
+        std::strcpy(account.MailSendServer, c.sendServer);
+        account.SMTPSecurity = c.sendSecurity;
+        account.SMTPAuthentication = c.signIn;
+        std::strcpy(account.MailPassword, c.password);
+        EXPECT_EQ(account.ClearTextPasswordHosts(), c.hosts) << c.server << " " << c.sendServer;
+    }
+}
+
+// What the property pages edit goes back into the account; its state stays.
+TEST(AccountDraftTest, TakingADraftBackCopiesTheEditedSettingsOfEveryKind)
+{
+    const auto withoutState = [](CAccountFields fields)
+    {
+        fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                    [](const auto& field)
+                                    { return field.first == "LastInbox" || field.first == "MapiDLL"; }),
+                     fields.end());
+        return fields;
+    };
+    for (const std::int32_t kind : {MailSystemMapi, MailSystemPop3, MailSystemImap})
+    {
+        std::unique_ptr<CMailAccount> account(CreateAccount(kind));
+        FillAccount(*account, 0);
+        const std::unique_ptr<CMailAccount> draft = DraftOf(*account);
+        ASSERT_NE(draft, nullptr);
+        EXPECT_EQ(withoutState(AccountFields(*draft)), withoutState(AccountFields(*account))) << kind;
+
+        FillAccount(*draft, 100);
+        const std::string lastInbox = account->LastInbox;
+        TakeDraft(*draft, *account);
+        EXPECT_EQ(withoutState(AccountFields(*account)), withoutState(AccountFields(*draft))) << kind;
+        EXPECT_EQ(account->LastInbox, lastInbox) << kind;
+    }
+}

@@ -1,6 +1,5 @@
 // The pure half of the SMTP session: reply lines, extensions, the sign-in's
-// encodings, the loopback test, recipient lists, the header and the data's
-// transparency.
+// encodings, recipient lists, the header and the data's transparency.
 #include "protocols/SmtpReplies.h"
 
 #include "tests/core/TestSupport.h"
@@ -92,15 +91,6 @@ TEST(SmtpSignInTest, EncodesAsRfc4616AndRfc4648Say)
     };
     for (const auto& [bytes, encoded] : vectors)
         EXPECT_EQ(Base64Encoded(bytes), encoded) << bytes;
-}
-
-TEST(LoopbackHostTest, KnowsTheNamesAndAddressesOfThisMachine)
-{
-    for (const char* host : {"127.0.0.1", "127.255.0.9", "localhost", "localhost.", "::1"})
-        EXPECT_TRUE(IsLoopbackHost(host)) << host;
-    for (const char* host : {"128.0.0.1", "127.0.0.256", "127.0.0", "127.0.0.1.example.org", "127.1",
-                             "localhost.example.org", "mail.example.org", "", "127.0.0.1 "})
-        EXPECT_FALSE(IsLoopbackHost(host)) << host;
 }
 
 using Recipients = std::vector<std::string>;

@@ -71,9 +71,31 @@ HWND FindProcessWindow(DWORD processId, const char* className, const char* title
 
 } // namespace
 
-CTestProfile::CTestProfile(const std::string& profileName) : name(profileName)
+bool SeedTestAccount(const std::string& settingsKey)
+{
+    const std::string accounts = settingsKey + "\\Accounts";
+    const DWORD count = 1;
+    const DWORD pop3 = 2;
+    const DWORD port = 9;
+    const std::string account = accounts + "\\Account0";
+    SHDeleteKeyA(HKEY_CURRENT_USER, accounts.c_str());
+    return SHSetValueA(HKEY_CURRENT_USER, accounts.c_str(), "Count", REG_DWORD, &count, sizeof count) ==
+               ERROR_SUCCESS &&
+           SHSetValueA(HKEY_CURRENT_USER, account.c_str(), "MailSystemType", REG_DWORD, &pop3, sizeof pop3) ==
+               ERROR_SUCCESS &&
+           SHSetValueA(HKEY_CURRENT_USER, account.c_str(), "Name", REG_SZ, "Test Account", 13) ==
+               ERROR_SUCCESS &&
+           SHSetValueA(HKEY_CURRENT_USER, account.c_str(), "MailServer", REG_SZ, "127.0.0.1", 10) ==
+               ERROR_SUCCESS &&
+           SHSetValueA(HKEY_CURRENT_USER, account.c_str(), "Port", REG_DWORD, &port, sizeof port) ==
+               ERROR_SUCCESS;
+}
+
+CTestProfile::CTestProfile(const std::string& profileName, ProfileStart start) : name(profileName)
 {
     SHDeleteKeyA(HKEY_CURRENT_USER, SettingsKey().c_str());
+    if (start == ProfileStart::WithTestAccount)
+        SeedTestAccount(SettingsKey());
 }
 
 CTestProfile::~CTestProfile()

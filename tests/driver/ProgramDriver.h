@@ -10,12 +10,26 @@
 
 constexpr DWORD kDriverTimeoutMs = 15000;
 
+// Writes one POP3 account, "Test Account" on 127.0.0.1 port 9 where nothing
+// answers, as the only account of the settings at settingsKey. A start
+// without accounts sets one up first, in dialogs that wait for the user; a
+// test that is not about that starts with this one. True when it was
+// written.
+bool SeedTestAccount(const std::string& settingsKey);
+
+// What a test profile holds when the test begins.
+enum class ProfileStart
+{
+    WithTestAccount,
+    Empty,
+};
+
 // A settings profile of the test's own, so that tests running side by side
 // never meet; its registry key is deleted when it goes.
 class CTestProfile
 {
   public:
-    explicit CTestProfile(const std::string& name);
+    explicit CTestProfile(const std::string& name, ProfileStart start = ProfileStart::WithTestAccount);
     ~CTestProfile();
     CTestProfile(const CTestProfile&) = delete;
     CTestProfile& operator=(const CTestProfile&) = delete;

@@ -287,7 +287,8 @@ bool SettingsKept()
            value == 1 && KeyExists(HKEY_CURRENT_USER, kProfileKey);
 }
 
-// A copy of the installed program, running until it is asked to exit.
+// A copy of the installed program, running until it is asked to exit. It
+// finds an account, so that no first start's set-up waits for the user.
 class CRunningCopy
 {
   public:
@@ -296,6 +297,7 @@ class CRunningCopy
         mainWindow = run.WaitForWindow("Quorbinet", "Quorbinet");
     }
 
+    const bool seeded = SeedTestAccount(kSettingsKey);
     CProgramRun run;
     HWND mainWindow = nullptr;
 };

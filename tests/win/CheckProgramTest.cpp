@@ -19,7 +19,9 @@
 #include "tests/mapi/TestMailFolder.h"
 #include "tray/TrayIcon.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+#include <prsht.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -334,6 +336,121 @@ TEST_F(CheckProgramTest, ResumeFromSleepEndsTheHeldSession)
         EXPECT_TRUE(Answers());
     }
     StopWinSock();
+}
+
+// The first start of a profile without accounts, driven through the dialogs
+// it shows: what the user chose there is an account of the profile, and the
+// next check reads it.
+class FirstStartProgramTest : public CheckProgramTest
+{
+  protected:
+    HWND WaitForDialog(const char* caption) const { return running->WaitForWindow("#32770", caption); }
+
+    // Waits for the dialog to go, as the program handles the button posted.
+    static void Press(HWND dialog, UINT command)
+    {
+        PostMessageA(dialog, WM_COMMAND, command, 0);
+        for (int waited = 0; waited < 500 && IsWindow(dialog); ++waited)
+            Sleep(20);
+    }
+
+    // Selects the line as a click does: the list box tells its dialog.
+    static void SelectLine(HWND dialog, int control, const char* text, WORD notification)
+    {
+        const HWND list = GetDlgItem(dialog, control);
+        const LRESULT line =
+            SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+        ASSERT_NE(line, LB_ERR) << text;
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(control, notification), reinterpret_cast<LPARAM>(list));
+    }
+
+    // The main window saves the list just after the dialog has gone: the
+    // value, once it is there.
+    std::string StoredAccountText(const char* name) const
+    {
+        const std::string account = profile.SettingsKey() + "\\Accounts\\Account0";
+        char text[100] = {};
+        for (DWORD waited = 0; waited < kDriverTimeoutMs; waited += 20)
+        {
+            DWORD size = sizeof text;
+            if (SHGetValueA(HKEY_CURRENT_USER, account.c_str(), name, nullptr, text, &size) == ERROR_SUCCESS)
+                break;
+            Sleep(20);
+        }
+        return text;
+    }
+};
+
+// The detected programs are offered first; declining them leads to the
+// Accounts dialog, where the account is made by hand.
+TEST_F(FirstStartProgramTest, APop3AccountMadeInTheAccountsDialogIsSavedAndChecked)
+{
+    CTestMailbox mailbox = server.CreateMailbox("first-start", "set up by hand");
+    mailbox.Put(Message("welcome", kFirstDate));
+    Start({});
+
+    HWND detected = WaitForDialog("Detected Mail Systems");
+    ASSERT_NE(detected, nullptr);
+    Press(detected, IDCANCEL);
+    HWND box =
+        running->WaitForMessageBox("No account was set up.\n\nSet up an account in the Accounts dialog, "
+                                   "which opens now: choose \"Add...\", "
+                                   "then your mail program or the kind of account (POP3, IMAP or MAPI).");
+    ASSERT_NE(box, nullptr);
+    Press(box, IDOK);
+
+    HWND accounts = WaitForDialog("Accounts");
+    ASSERT_NE(accounts, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(accounts, IDC_ACCOUNTS_PROPERTIES)));
+    PostMessageA(accounts, WM_COMMAND, IDC_ACCOUNTS_ADD, 0);
+    HWND chooser = WaitForDialog("Create New Mail Account");
+    ASSERT_NE(chooser, nullptr);
+    SelectLine(chooser, IDC_NEW_ACCOUNT_LIST, "POP3", LBN_DBLCLK);
+
+    HWND sheet = WaitForDialog("POP3 Mail Account Properties");
+    ASSERT_NE(sheet, nullptr);
+    SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+    HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    SendDlgItemMessageA(page, IDC_SERVER_SECURITY, CB_SETCURSEL, TlsNone, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SERVER_SECURITY, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_SERVER_SECURITY)));
+    SetWindowTextA(GetDlgItem(page, IDC_SERVER_NAME), "127.0.0.1");
+    SetWindowTextA(GetDlgItem(page, IDC_SERVER_PORT), std::to_string(server.Pop3Port()).c_str());
+    SetWindowTextA(GetDlgItem(page, IDC_SERVER_USER), mailbox.User().c_str());
+    SetWindowTextA(GetDlgItem(page, IDC_SERVER_PASSWORD), mailbox.Password().c_str());
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    for (int waited = 0; waited < 500 && IsWindow(sheet); ++waited)
+        Sleep(20);
+    ASSERT_FALSE(IsWindow(sheet));
+    Press(accounts, IDC_ACCOUNTS_CLOSE);
+
+    EXPECT_EQ(StoredAccountText("Name"), "POP3 Mail Account") << "saved when the dialog closed";
+    EXPECT_EQ(StoredAccountText("MailServer"), "127.0.0.1");
+    const Lines lines = LinesAfter("checknow");
+    EXPECT_TRUE(Contains(lines, "Checking for mail on POP3 Mail Account")) << lines.size();
+    EXPECT_TRUE(Contains(lines, "Check completed. Total New mail count now 1."));
+}
+
+TEST_F(FirstStartProgramTest, TheDetectedProgramChosenBecomesTheAccount)
+{
+    Start({});
+    HWND detected = WaitForDialog("Detected Mail Systems");
+    ASSERT_NE(detected, nullptr);
+    SelectLine(detected, IDC_DETECTED_LIST, "MS Exchange", LBN_DBLCLK);
+    HWND imported = running->WaitForMessageBox(
+        "Settings imported successfully.  Please review -- you may have to fill in a password on the Mailbox "
+        "Setup screen in order for Quorbinet to detect mail properly.");
+    ASSERT_NE(imported, nullptr);
+    Press(imported, IDOK);
+    HWND sheet = WaitForDialog("MS Exchange Mail Account Properties");
+    ASSERT_NE(sheet, nullptr);
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    HWND accounts = WaitForDialog("Accounts");
+    ASSERT_NE(accounts, nullptr);
+    Press(accounts, IDC_ACCOUNTS_CLOSE);
+
+    EXPECT_EQ(StoredAccountText("Name"), "MS Exchange Mail Account");
 }
 
 } // namespace

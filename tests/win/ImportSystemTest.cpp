@@ -2,6 +2,7 @@
 // files of the test prefix, and the dialogs that choose an account, driven by
 // a second thread as a user would.
 #include "accounts/AccountList.h"
+#include "accounts/AccountProperties.h"
 #include "accounts/Pop3Account.h"
 #include "app/FirstRun.h"
 #include "base/Program.h"
@@ -15,6 +16,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+#include <prsht.h>
 #include <shlwapi.h>
 
 #include <fstream>
@@ -295,24 +298,64 @@ TEST(NewMailAccountTest, OkWithoutALineAndCancelGiveNothingAndHelpOpensItsTopic)
     EXPECT_EQ(help.calls[0].topic, 138u);
 }
 
-class FirstRunTest : public MainWindowFixture
+// The first start's user: picks line among the detected programs, or
+// cancels for null, and answers the message box that follows; confirms the
+// account's sheet when there is one; closes the Accounts dialog, noting its
+// lines.
+void PlayFirstRunUser(CSeen& seen, const char* line, std::vector<std::string>& accountLines)
+{
+    PlayDetectedUser(seen, line, 1);
+    if (line != nullptr)
+    {
+        if (HWND sheet = WaitForOwnDialog((std::string(line) + " Mail Account Properties").c_str()))
+            PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    }
+    HWND accounts = WaitForOwnDialog("Accounts");
+    if (accounts == nullptr)
+        return;
+    accountLines = ListLines(GetDlgItem(accounts, IDC_ACCOUNTS_LIST));
+    PostMessageA(accounts, WM_COMMAND, IDC_ACCOUNTS_CLOSE, 0);
+}
+
+struct CFirstRunCase
+{
+    const char* name;
+    const char* picked;
+    const char* box;
+    std::vector<std::string> accountLines;
+};
+
+class FirstRunTest : public MainWindowFixture, public testing::WithParamInterface<CFirstRunCase>
 {
   protected:
     FirstRunTest() : MainWindowFixture("FirstRunTest") {}
 };
 
-// The account's property pages are not there yet, so the user cannot
-// confirm the account: it is dropped, and the program says so.
-TEST_F(FirstRunTest, OffersTheDetectedProgramsThenSaysNoAccountCouldBeSetUp)
+// The fixture's profile holds the test account already; the set-up adds to
+// it. The Accounts dialog follows whatever the user chose.
+TEST_P(FirstRunTest, OffersTheDetectedProgramsThenTheAccountsDialog)
 {
+    const CFirstRunCase& c = GetParam();
+    SetAccountPropertiesSheet(ShowAccountProperties);
     CSeen seen;
-    std::thread user(PlayDetectedUser, std::ref(seen), "MS Exchange", 2);
+    std::vector<std::string> accountLines;
+    std::thread user(PlayFirstRunUser, std::ref(seen), c.picked, std::ref(accountLines));
     RunFirstRunSetUp(window);
     user.join();
-    EXPECT_THAT(
-        seen.boxes,
-        ElementsAre(
-            kImported,
-            "Quorbinet is unable to initialize any accounts. Make sure account settings are correct."));
-    EXPECT_EQ(g_accounts.GetCount(), 0u);
+    EXPECT_FALSE(seen.lines.empty());
+    EXPECT_THAT(seen.boxes, ElementsAre(c.box));
+    EXPECT_EQ(accountLines, c.accountLines);
+    EXPECT_STREQ(AccountAt(g_accounts, 0)->Name, c.accountLines[0].c_str()) << "a new account comes first";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, FirstRunTest,
+    testing::Values(
+        CFirstRunCase{"Confirmed", "MS Exchange", kImported, {"MS Exchange Mail Account", "Test Account"}},
+        CFirstRunCase{"Cancelled",
+                      nullptr,
+                      "No account was set up.\n\nSet up an account in the Accounts dialog, which "
+                      "opens now: choose \"Add...\", then your mail program or the kind of account "
+                      "(POP3, IMAP or MAPI).",
+                      {"Test Account"}}),
+    [](const testing::TestParamInfo<CFirstRunCase>& param) { return std::string(param.param.name); });

@@ -1,6 +1,7 @@
 // The main window created in process, as the program's start creates it, in
-// a settings profile of the test's own. When the test ends the window goes,
-// and with it the log window, the icons and the message list.
+// a settings profile of the test's own that holds the test account, so that
+// no first start's set-up waits for the user. When the test ends the window
+// goes, and with it the log window, the icons and the message list.
 #ifndef QUORBINET_TESTS_WIN_MAINWINDOWFIXTURE_H
 #define QUORBINET_TESTS_WIN_MAINWINDOWFIXTURE_H
 
@@ -15,7 +16,10 @@
 class MainWindowFixture : public testing::Test
 {
   protected:
-    explicit MainWindowFixture(const std::string& profileName) : profile(profileName) {}
+    explicit MainWindowFixture(const std::string& profileName)
+        : profile(profileName, ProfileStart::WithTestAccount)
+    {
+    }
 
     void SetUp() override;
     void TearDown() override;

@@ -1,5 +1,5 @@
-// The real program in the notification area: a first start with an empty
-// profile shows its default icon there, and exit takes it away.
+// The real program in the notification area: a start with a profile that
+// holds no icon shows its default icon there, and exit takes it away.
 #include "tests/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ constexpr UINT kDefaultIconId = 1;
 
 } // namespace
 
-TEST(ProgramTrayTest, FirstStartShowsTheDefaultIconUntilExit)
+TEST(ProgramTrayTest, StartWithoutIconsShowsTheDefaultIconUntilExit)
 {
     CTestProfile profile("tray" + std::to_string(GetCurrentProcessId()));
     CProgramRun run(profile.Argument());

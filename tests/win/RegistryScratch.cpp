@@ -42,8 +42,8 @@ CScratchKey::~CScratchKey()
     RegDeleteKeyA(HKEY_CURRENT_USER, kScratchRoot);
 }
 
-CCurrentTestProfile::CCurrentTestProfile(const std::string& baseName)
-    : profile(baseName + std::to_string(GetCurrentProcessId()))
+CCurrentTestProfile::CCurrentTestProfile(const std::string& baseName, ProfileStart start)
+    : profile(baseName + std::to_string(GetCurrentProcessId()), start)
 {
     g_start = ParseCommandLine(profile.Argument().c_str());
 }

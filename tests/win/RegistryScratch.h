@@ -30,7 +30,7 @@ class CScratchKey
 class CCurrentTestProfile
 {
   public:
-    explicit CCurrentTestProfile(const std::string& baseName);
+    explicit CCurrentTestProfile(const std::string& baseName, ProfileStart start = ProfileStart::Empty);
     CCurrentTestProfile(const CCurrentTestProfile&) = delete;
     CCurrentTestProfile& operator=(const CCurrentTestProfile&) = delete;
     ~CCurrentTestProfile();

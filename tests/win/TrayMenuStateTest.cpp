@@ -258,6 +258,8 @@ class IconCommandTest : public testing::Test
     {
         const std::string profile = "mailbox=IconCommandTest" + std::to_string(GetCurrentProcessId());
         g_start = ParseCommandLine(profile.c_str());
+        // With an account, no first start's set-up waits for the user.
+        SeedTestAccount(g_start.settingsKey);
         g_dispatch = CDispatchState{};
         g_activityLog.Clear();
         g_instance = GetModuleHandleA(nullptr);
