@@ -1,5 +1,7 @@
 #include "accounts/ComposeRecord.h"
 
+#include "protocols/SmtpReplies.h"
+
 namespace
 {
 void TakeText(std::string& field, const char* text)
@@ -26,18 +28,7 @@ void CComposeRecord::SetRecipients(const char* text)
 
 int CComposeRecord::SplitRecipients()
 {
-    pieces.clear();
-    if (recipients.empty())
-        return 0;
-    std::string::size_type start = 0;
-    for (;;)
-    {
-        const std::string::size_type separator = recipients.find_first_of(",;", start);
-        pieces.push_back(recipients.substr(start, separator - start));
-        if (separator == std::string::npos)
-            break;
-        start = separator + 1;
-    }
+    pieces = SplitRecipientList(recipients);
     return static_cast<int>(pieces.size());
 }
 

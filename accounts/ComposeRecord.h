@@ -21,9 +21,10 @@ class CComposeRecord
     void SetBody(const char* text);
     void SetRecipients(const char* text);
 
-    // Cuts recipients at every "," and ";" and returns the number of pieces:
-    // one more than the separators, or 0 without recipients. The pieces are
-    // not trimmed: "a; b;" gives "a", " b" and "".
+    // Cuts recipients at every "," and ";" outside quoted display names and
+    // angle brackets (SplitRecipientList) and returns the number of pieces,
+    // 0 without recipients. The pieces are not trimmed: "a; b;" gives "a",
+    // " b" and "".
     int SplitRecipients();
     // The i-th piece of the last split.
     const char* Recipient(int i) const;

@@ -36,9 +36,10 @@ struct CStartParameters
     StartCommand startCommand;
 };
 
-// Reads "mailbox=NAME" and the command words, each found anywhere in the line
-// without regard to case; of several command words the last one of the
-// table wins ("accounts" over "suspend" over ... over "checknow").
+// Reads "mailbox=NAME" and the command words without regard to case. A command
+// word counts as a whole word anywhere outside the mailbox name, so a profile
+// named "compose1" starts no compose; of several command words the last one
+// of the table wins ("accounts" over "suspend" over ... over "checknow").
 CStartParameters ParseCommandLine(const char* commandLine);
 
 // The main window command that a start command asks the running copy for.

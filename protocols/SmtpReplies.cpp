@@ -29,6 +29,33 @@ long long DaysFromCivil(long long year, unsigned month, unsigned day)
     return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
 }
 
+// Follows an address list character by character: whether each one belongs
+// to a quoted string, its quotes and backslash escapes included.
+class CQuotedStringTracker
+{
+  public:
+    bool Takes(char character)
+    {
+        if (escaped)
+        {
+            escaped = false;
+            return true;
+        }
+        if (quoted)
+        {
+            escaped = character == '\\';
+            quoted = character != '"';
+            return true;
+        }
+        quoted = character == '"';
+        return quoted;
+    }
+
+  private:
+    bool quoted = false;
+    bool escaped = false;
+};
+
 // The text of an RFC 5322 quoted string: quotes and backslashes escaped.
 std::string QuotedString(const char* text)
 {
@@ -160,6 +187,47 @@ std::string MessageHeaderText(const COutgoingHeader& header)
                   static_cast<long long>(header.date), header.uniquifier, DomainOf(header.address));
     text += messageId;
     return text + "\r\n";
+}
+
+std::vector<std::string> SplitRecipientList(const std::string& list)
+{
+    std::vector<std::string> recipients;
+    if (list.empty())
+        return recipients;
+    CQuotedStringTracker quotes;
+    int angles = 0;
+    std::string::size_type start = 0;
+    for (std::string::size_type at = 0; at < list.size(); ++at)
+    {
+        const char character = list[at];
+        if (quotes.Takes(character))
+            continue;
+        if (character == '<')
+            ++angles;
+        else if (character == '>' && angles > 0)
+            --angles;
+        else if ((character == ',' || character == ';') && angles == 0)
+        {
+            recipients.push_back(list.substr(start, at - start));
+            start = at + 1;
+        }
+    }
+    recipients.push_back(list.substr(start));
+    return recipients;
+}
+
+std::string EnvelopeAddress(const char* recipient)
+{
+    CQuotedStringTracker quotes;
+    for (const char* at = recipient; *at != '\0'; ++at)
+    {
+        if (quotes.Takes(*at) || *at != '<')
+            continue;
+        const char* end = std::strchr(at + 1, '>');
+        if (end != nullptr)
+            return std::string(at + 1, end);
+    }
+    return recipient;
 }
 
 std::string TransparentData(const char* text, CDataLineState& state)

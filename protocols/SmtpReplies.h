@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 
 #include <string>
+#include <vector>
 
 // One line of a reply: "250-text" goes on in the next line, "250 text" and
 // "250" end the reply (RFC 5321 section 4.2). False for a line that is no
@@ -63,6 +64,17 @@ struct COutgoingHeader
 // string, its quotes and backslashes escaped. The Message-ID's domain is the
 // sender address's, or "quorbinet.invalid" for an address without one.
 std::string MessageHeaderText(const COutgoingHeader& header);
+
+// The recipients of a list separated by "," or ";", each as written: a
+// separator inside a quoted display name or inside angle brackets belongs to
+// the recipient ("\"Smith, Ann\" <ann@example.org>" is one). Every separator
+// cuts, so "a; b;" gives "a", " b" and ""; an empty list gives none.
+std::vector<std::string> SplitRecipientList(const std::string& list);
+
+// The address that RCPT TO names for a recipient: the text inside the angle
+// brackets of "Name <address>" (RFC 5322 name-addr), and otherwise the
+// recipient as it stands.
+std::string EnvelopeAddress(const char* recipient);
 
 // Turns text into the lines of the data that follow DATA (RFC 5321 section
 // 4.5.2): every line break (CR LF, a bare LF or a bare CR) becomes CR LF, and

@@ -176,16 +176,18 @@ void CSmtpSession::MailFrom(const char* address)
 }
 
 // C: RCPT TO:<bob@example.org>   S: 250 2.1.5 Ok
-// An address too long for any server is refused here, where it would
+// "Bob <bob@example.org>", as an author's address reads, names the address
+// alone. An address too long for any server is refused here, where it would
 // otherwise be cut.
-int CSmtpSession::RcptTo(const char* address)
+int CSmtpSession::RcptTo(const char* recipient)
 {
-    if (std::strlen(address) > kLongestPath)
+    const std::string address = EnvelopeAddress(recipient);
+    if (address.size() > kLongestPath)
     {
         lastReply.clear();
         return 0;
     }
-    SendFormatted("RCPT TO:<%s>", address);
+    SendFormatted("RCPT TO:<%s>", address.c_str());
     return IsPositiveSmtpCode(ReadSmtpReply("reply to RCPT")) ? 1 : 0;
 }
 

@@ -48,9 +48,9 @@ class CSmtpSession : public CProtocolSession
                 const CSmtpSignIn* signIn = nullptr);
     // C: MAIL FROM:<address>   S: 250 OK
     void MailFrom(const char* address);
-    // C: RCPT TO:<address>   S: 250 OK
-    // 0 when the server refuses the recipient.
-    int RcptTo(const char* address);
+    // C: RCPT TO:<address>   S: 250 OK, with the address of the recipient
+    // (EnvelopeAddress); 0 when the server refuses the recipient.
+    int RcptTo(const char* recipient);
     // The first call of a transaction sends DATA; then text goes out as lines
     // of the message (TransparentData).
     void WriteData(const char* text);

@@ -32,28 +32,41 @@ const char kKey[] = "Software\\Velmarine\\Quorbinet 2.0";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineTest,
-    testing::Values(CommandLineCase{"", StartActivate, kKey, "Quorbinet", ""},
-                    CommandLineCase{"activate", StartActivate, kKey, "Quorbinet", ""},
-                    CommandLineCase{"CheckNow", StartCheckNow, kKey, "Quorbinet", ""},
-                    CommandLineCase{"runmail compose", StartCompose, kKey, "Quorbinet", ""},
-                    CommandLineCase{"compose runmail", StartCompose, kKey, "Quorbinet", ""},
-                    CommandLineCase{"VIEWLOG envelope", StartEnvelope, kKey, "Quorbinet", ""},
-                    CommandLineCase{"suspend", StartSuspend, kKey, "Quorbinet", ""},
-                    CommandLineCase{"mailbox=work checknow", StartCheckNow,
-                                    "Software\\Velmarine\\Quorbinet 2.0\\work", "Quorbinet - work", "work"},
-                    CommandLineCase{"checknow MAILBOX=Work", StartCheckNow,
-                                    "Software\\Velmarine\\Quorbinet 2.0\\Work", "Quorbinet - Work", "Work"},
-                    CommandLineCase{"mailbox=home\tviewlog", StartViewLog,
-                                    "Software\\Velmarine\\Quorbinet 2.0\\home", "Quorbinet - home", "home"},
-                    // A command word inside the mailbox name counts as well.
-                    CommandLineCase{"mailbox=accounts", StartAccounts,
-                                    "Software\\Velmarine\\Quorbinet 2.0\\accounts", "Quorbinet - accounts",
-                                    "accounts"},
-                    CommandLineCase{"mailbox=abcdefghijklmnopqrstuvwxy", StartActivate,
-                                    "Software\\Velmarine\\Quorbinet 2.0\\abcdefghijklmnopqrstuvwxy",
-                                    "Quorbinet - abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrs"},
-                    // An empty name selects no profile.
-                    CommandLineCase{"mailbox= checknow", StartCheckNow, kKey, "Quorbinet", ""}));
+    testing::Values(
+        CommandLineCase{"", StartActivate, kKey, "Quorbinet", ""},
+        CommandLineCase{"activate", StartActivate, kKey, "Quorbinet", ""},
+        CommandLineCase{"CheckNow", StartCheckNow, kKey, "Quorbinet", ""},
+        CommandLineCase{"runmail compose", StartCompose, kKey, "Quorbinet", ""},
+        CommandLineCase{"compose runmail", StartCompose, kKey, "Quorbinet", ""},
+        CommandLineCase{"VIEWLOG envelope", StartEnvelope, kKey, "Quorbinet", ""},
+        CommandLineCase{"suspend", StartSuspend, kKey, "Quorbinet", ""},
+        CommandLineCase{"mailbox=work checknow", StartCheckNow, "Software\\Velmarine\\Quorbinet 2.0\\work",
+                        "Quorbinet - work", "work"},
+        CommandLineCase{"checknow MAILBOX=Work", StartCheckNow, "Software\\Velmarine\\Quorbinet 2.0\\Work",
+                        "Quorbinet - Work", "Work"},
+        CommandLineCase{"mailbox=home\tviewlog", StartViewLog, "Software\\Velmarine\\Quorbinet 2.0\\home",
+                        "Quorbinet - home", "home"},
+        // A command word counts only as a whole word outside the
+        // mailbox name.
+        CommandLineCase{"mailbox=accounts", StartActivate, "Software\\Velmarine\\Quorbinet 2.0\\accounts",
+                        "Quorbinet - accounts", "accounts"},
+        CommandLineCase{"mailbox=envelope123", StartActivate,
+                        "Software\\Velmarine\\Quorbinet 2.0\\envelope123", "Quorbinet - envelope123",
+                        "envelope123"},
+        CommandLineCase{"mailbox=compose1 checknow", StartCheckNow,
+                        "Software\\Velmarine\\Quorbinet 2.0\\compose1", "Quorbinet - compose1", "compose1"},
+        CommandLineCase{"SUSPEND mailbox=suspend", StartSuspend,
+                        "Software\\Velmarine\\Quorbinet 2.0\\suspend", "Quorbinet - suspend", "suspend"},
+        CommandLineCase{"mailbox=a-viewlog", StartActivate, "Software\\Velmarine\\Quorbinet 2.0\\a-viewlog",
+                        "Quorbinet - a-viewlog", "a-viewlog"},
+        CommandLineCase{"/checknow", StartCheckNow, kKey, "Quorbinet", ""},
+        CommandLineCase{"\"viewlog\"", StartViewLog, kKey, "Quorbinet", ""},
+        CommandLineCase{"checknowing recompose", StartActivate, kKey, "Quorbinet", ""},
+        CommandLineCase{"mailbox=abcdefghijklmnopqrstuvwxy", StartActivate,
+                        "Software\\Velmarine\\Quorbinet 2.0\\abcdefghijklmnopqrstuvwxy",
+                        "Quorbinet - abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrs"},
+        // An empty name selects no profile.
+        CommandLineCase{"mailbox= checknow", StartCheckNow, kKey, "Quorbinet", ""}));
 
 TEST(CommandLineTest, LongMailboxNameIsCutToWhatKeyAndTitleHold)
 {

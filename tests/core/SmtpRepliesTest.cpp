@@ -1,5 +1,5 @@
 // The pure half of the SMTP session: reply lines, extensions, the sign-in's
-// encodings, the loopback test, the header and the data's transparency.
+// encodings, recipient lists, the header and the data's transparency.
 #include "protocols/SmtpReplies.h"
 
 #include "tests/core/TestSupport.h"
@@ -8,6 +8,8 @@
 
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -89,6 +91,48 @@ TEST(SmtpSignInTest, EncodesAsRfc4616AndRfc4648Say)
     };
     for (const auto& [bytes, encoded] : vectors)
         EXPECT_EQ(Base64Encoded(bytes), encoded) << bytes;
+}
+
+using Recipients = std::vector<std::string>;
+
+struct RecipientListCase
+{
+    const char* list;
+    Recipients recipients;
+};
+
+// Authors' addresses go back out as reply recipients, display names and all.
+TEST(RecipientListTest, CutsAtSeparatorsOutsideNamesAndBrackets)
+{
+    const RecipientListCase cases[] = {
+        {"", {}},
+        {"bob@example.org", {"bob@example.org"}},
+        {"a; b;", {"a", " b", ""}},
+        {"a,b;c", {"a", "b", "c"}},
+        {"\"Smith, Ann\" <ann@example.org>; bob@example.org",
+         {"\"Smith, Ann\" <ann@example.org>", " bob@example.org"}},
+        {"\"Say \\\"a, b\\\"\" <c@example.org>,d", {"\"Say \\\"a, b\\\"\" <c@example.org>", "d"}},
+        {"<odd,but@example.org>;e", {"<odd,but@example.org>", "e"}},
+        // An unbalanced bracket keeps the rest of the list together.
+        {"f <g@example.org;h", {"f <g@example.org;h"}},
+    };
+    for (const RecipientListCase& c : cases)
+        EXPECT_EQ(SplitRecipientList(c.list), c.recipients) << c.list;
+}
+
+TEST(EnvelopeAddressTest, IsTheAddressInsideTheBracketsOrTheRecipientAsItStands)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"bob@example.org", "bob@example.org"},
+        {"Bob <bob@example.org>", "bob@example.org"},
+        {"Bob<bob@example.org>", "bob@example.org"},
+        {"\"Smith, <Ann>\" <ann@example.org>", "ann@example.org"},
+        {" carol@example.org", " carol@example.org"},
+        {"Dan <dan@example.org", "Dan <dan@example.org"},
+        {"", ""},
+    };
+    for (const auto& [recipient, address] : cases)
+        EXPECT_EQ(EnvelopeAddress(recipient), address) << recipient;
 }
 
 TEST(MessageHeaderTest, WritesSubjectFromDateAndMessageId)

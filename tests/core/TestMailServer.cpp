@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +107,23 @@ std::string UniqueName()
 std::string IdOf(const std::string& fileName)
 {
     return fileName.substr(0, fileName.find(':'));
+}
+
+// The delivery time in a maildir name "SECONDS.MMICROSECONDS...": the servers
+// do not pad the microseconds, so the names alone do not sort by time.
+std::pair<long long, long long> DeliveryTimeOf(const std::string& id)
+{
+    char* end = nullptr;
+    const long long seconds = std::strtoll(id.c_str(), &end, 10);
+    const long long microseconds = std::strncmp(end, ".M", 2) == 0 ? std::strtoll(end + 2, nullptr, 10) : 0;
+    return {seconds, microseconds};
+}
+
+bool DeliveredBefore(const std::string& first, const std::string& second)
+{
+    const auto firstTime = DeliveryTimeOf(first);
+    const auto secondTime = DeliveryTimeOf(second);
+    return firstTime != secondTime ? firstTime < secondTime : first < second;
 }
 
 bool IsValidUserName(const std::string& name)
@@ -228,7 +246,7 @@ std::vector<std::string> CTestMailbox::Messages() const
         for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(maildir) / folder))
             ids.push_back(IdOf(entry.path().filename().string()));
     }
-    std::sort(ids.begin(), ids.end());
+    std::sort(ids.begin(), ids.end(), DeliveredBefore);
     return ids;
 }
 
@@ -277,6 +295,9 @@ std::string CTestMailbox::FindFile(const std::string& id) const
 
 CTestMailServer CTestMailServer::FromEnvironment()
 {
+    const char* smtpInfo = std::getenv(kSmtpInfoVariable);
+    if (std::getenv(kInfoVariable) == nullptr && smtpInfo != nullptr && *smtpInfo != '\0')
+        return CTestMailServer(CTestSmtpServer(smtpInfo).MailServerInfo());
     return CTestMailServer(InfoFileFromEnvironment(kInfoVariable, "mailserver"));
 }
 

@@ -71,8 +71,9 @@ class CTestMailServer
 {
   public:
     // Reads the server's description, whose path the fixture puts into the
-    // environment variable QUORBINET_MAILSERVER; throws std::runtime_error
-    // when the variable or the file is missing or incomplete.
+    // environment variable QUORBINET_MAILSERVER, or for a test of the SMTP
+    // server the one beside it; throws std::runtime_error when the variable
+    // or the file is missing or incomplete.
     static CTestMailServer FromEnvironment();
     explicit CTestMailServer(const std::string& infoFile);
 

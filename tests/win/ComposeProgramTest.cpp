@@ -14,6 +14,7 @@
 #include "settings/RegistryStore.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/win/TestSending.h"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +40,15 @@ const char kDateAndId[] = "Date: \\w{3}, \\d{1,2} \\w{3} \\d{4} \\d\\d:\\d\\d:\\
 class ComposeServerTest : public testing::Test
 {
   protected:
-    std::string Address(const CTestMailbox& mailbox) const { return mailbox.User() + "@" + smtp.Domain(); }
+    std::string Address(const CTestMailbox& mailbox) const { return AddressOf(smtp, mailbox); }
 
     // The account of sender, sending over STARTTLS with a sign-in.
     void FillAccount(CPop3Account& account, const CTestMailbox& sender) const
     {
         std::snprintf(account.Name, sizeof account.Name, "Sender");
-        std::snprintf(account.MailSendServer, sizeof account.MailSendServer, "%s", smtp.Host().c_str());
-        account.SMTPPort = smtp.SmtpPort();
-        account.SMTPSecurity = TlsStartTls;
-        account.SMTPAuthentication = SmtpSignInWithMailboxLogin;
+        SendThrough(account, smtp, sender);
         std::snprintf(account.Profile, sizeof account.Profile, "%s", sender.User().c_str());
         std::snprintf(account.MailPassword, sizeof account.MailPassword, "%s", sender.Password().c_str());
-        std::snprintf(account.EMailAddress, sizeof account.EMailAddress, "%s", Address(sender).c_str());
     }
 
     // The one message that arrives for recipient, as it was written; a
@@ -97,13 +94,12 @@ class ComposeProgramTest : public ComposeServerTest
         ASSERT_TRUE(SaveAccounts(accounts, *settings));
         CSchedule schedule;
         ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
-        ASSERT_TRUE(WriteString(*settings, "ExtraCaFile", mail.CertificateFile("ca.pem").c_str()));
+        TrustTestCa(*settings, mail);
         running = std::make_unique<CProgramRun>(profile.Argument());
         mainWindow = running->WaitForMainWindow(profile);
         ASSERT_NE(mainWindow, nullptr);
     }
 
-    // A name that holds no command word, which the command line would find in it.
     CTestProfile profile{"sending" + std::to_string(GetCurrentProcessId())};
     std::unique_ptr<CProgramRun> running;
     HWND mainWindow = nullptr;

@@ -12,6 +12,7 @@
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
 #include "tests/driver/RemoteListView.h"
+#include "tests/win/TestSending.h"
 #include "tray/IconList.h"
 
 #include <commctrl.h>
@@ -130,6 +131,7 @@ class EnvelopeProgramTest : public testing::Test
         CItemList accounts(true);
         accounts.AddTail(MakeAccount(mailbox, kind));
         ASSERT_TRUE(SaveAccounts(accounts, *settings));
+        TrustTestCa(*settings, server);
         // No check but those the test asks for.
         CSchedule schedule;
         schedule.CheckOnStart = 0;
@@ -172,6 +174,7 @@ class EnvelopeProgramTest : public testing::Test
         std::strcpy(account->MailServer, "127.0.0.1");
         std::strcpy(account->Profile, mailbox.User().c_str());
         std::strcpy(account->MailPassword, mailbox.Password().c_str());
+        SendThrough(*account, smtp, mailbox);
         return account;
     }
 
@@ -208,12 +211,16 @@ class EnvelopeProgramTest : public testing::Test
     }
 
     // The copy answers its messages while it checks: the check is over once
-    // its last line is in the log.
+    // its last line is in the log, and the notification after it once the
+    // main window answers again.
     void Check()
     {
         const int before = CompletedChecks();
         Forward("checknow");
         ASSERT_TRUE(WaitUntil([&] { return CompletedChecks() > before; }));
+        DWORD_PTR result = 0;
+        ASSERT_NE(SendMessageTimeoutA(mainWindow, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kDriverTimeoutMs, &result),
+                  0);
     }
 
     HWND OpenEnvelope()
@@ -272,6 +279,7 @@ class EnvelopeProgramTest : public testing::Test
     static constexpr char kAccount[] = "Home";
     static constexpr char kIconPassword[] = "sesame";
 
+    CTestSmtpServer smtp = CTestSmtpServer::FromEnvironment();
     CTestMailServer server = CTestMailServer::FromEnvironment();
     CTestProfile profile{UniqueName("rows")};
     std::unique_ptr<CProgramRun> running;
@@ -555,6 +563,92 @@ TEST_F(EnvelopeProgramTest, ARuleFromEachSelectedMessageIsStoredWhenTheWindowClo
         EXPECT_EQ(ReadProfileDword(key + rule, "NoNotify"), 1u) << rule;
     }
 }
+
+// The rule notifies nothing itself: with the default notification only for
+// mail that no rule matches, such mail comes without the envelope, other mail
+// still with it.
+TEST_F(EnvelopeProgramTest, CustomNotificationFromAMessageSilencesSuchMessages)
+{
+    CTestMailbox mailbox = server.CreateMailbox("envelope-custom", "custom");
+    mailbox.Put(Message("Lunch", DateAt(9)));
+    auto notifications = OpenRegistryKey(HKEY_CURRENT_USER, NotificationsKey().c_str(), true);
+    ASSERT_NE(notifications, nullptr);
+    ASSERT_TRUE(WriteDword(*notifications, "UseDefault", 1));
+    Start(mailbox);
+    HWND envelope = CheckAndOpenEnvelope();
+    ASSERT_NE(envelope, nullptr);
+    CRemoteListView(List(envelope)).Select({0});
+    Command(envelope, IDM_ENVELOPE_ADD_RULE);
+    HWND sheet = running->WaitForWindow("#32770", kOptionsTitle);
+    ASSERT_NE(sheet, nullptr);
+    PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(Closed(sheet));
+    Command(envelope, IDC_ENVELOPE_CLOSE);
+    ASSERT_TRUE(Closed(envelope));
+    const std::string key = NotificationsKey();
+    EXPECT_EQ(ReadProfileText(key + "\\0", "DisplayName"),
+              "Notify when Author=Ann <ann@example.org>, Subject=Lunch");
+    EXPECT_EQ(ReadProfileDword(key + "\\0", "NoNotify"), 0u);
+
+    mailbox.Put(Message("LUNCH", DateAt(10)));
+    Check();
+    EXPECT_EQ(running->WaitForWindow("#32770", kEnvelopeTitle, 0), nullptr) << "the default notification ran";
+
+    mailbox.Put(Message("Minutes", DateAt(11), "The minutes.", "Bob <bob@example.org>"));
+    Check();
+    EXPECT_NE(running->WaitForWindow("#32770", kEnvelopeTitle, 0), nullptr);
+}
+
+struct CEnvelopeSendingCase
+{
+    const char* name;
+    UINT command;
+    const char* subject;
+    // Whether the dialog opens addressed to the author.
+    bool toAuthor;
+};
+
+class EnvelopeSendingTest : public EnvelopeProgramTest,
+                            public testing::WithParamInterface<CEnvelopeSendingCase>
+{
+};
+
+// The reader wrote the message: a reply goes back to the reader as the
+// dialog opens, a forward where the user addresses it.
+TEST_P(EnvelopeSendingTest, MessageSentFromTheComposeDialogArrives)
+{
+    const CEnvelopeSendingCase& c = GetParam();
+    CTestMailbox mailbox = server.CreateMailbox(std::string("envelope-") + c.name, "home");
+    const CTestMailbox reader = server.CreateMailbox(std::string("envelope-") + c.name + "-reader", "reader");
+    const std::string author = "Reader <" + AddressOf(smtp, reader) + ">";
+    mailbox.Put(Message("Lunch", DateAt(9), "Shall we?", author));
+    Start(mailbox);
+    HWND envelope = CheckAndOpenEnvelope();
+    ASSERT_NE(envelope, nullptr);
+    CRemoteListView(List(envelope)).Select({0});
+    PostMessageA(envelope, WM_COMMAND, c.command, 0);
+    HWND dialog = running->WaitForWindow("#32770", "Quorbinet Compose Message");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_COMPOSE_TO)), c.toAuthor ? author : "");
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_COMPOSE_SUBJECT)), c.subject);
+    if (!c.toAuthor)
+        SetDlgItemTextA(dialog, IDC_COMPOSE_TO, AddressOf(smtp, reader).c_str());
+    PostMessageA(dialog, WM_COMMAND, IDC_COMPOSE_SEND, 0);
+
+    const std::vector<std::string> sent = reader.WaitForMessages(1, 20);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string text = WithoutTraceLines(reader.Text(sent[0]));
+    EXPECT_EQ(text.rfind(std::string("Subject: ") + c.subject + "\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n----Original Message----\nFrom: " + author + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nSubject: Lunch\n\nShall we?\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EnvelopeSendingTest,
+                         testing::Values(CEnvelopeSendingCase{"reply", IDM_ENVELOPE_REPLY, "Re: Lunch", true},
+                                         CEnvelopeSendingCase{"forward", IDM_ENVELOPE_FORWARD, "FW: Lunch",
+                                                              false}),
+                         [](const testing::TestParamInfo<CEnvelopeSendingCase>& tested)
+                         { return tested.param.name; });
 
 class EnvelopePreviewTest : public EnvelopeProgramTest, public testing::WithParamInterface<std::int32_t>
 {

@@ -1,7 +1,7 @@
 // The notifications of the real program after its checks of the tests'
 // Dovecot: the rules are written into the profile as the program stores
 // them, and what they did is read from the running copy's windows, from the
-// log, and from what the programs they start write down.
+// log, from the mailboxes, and from what the programs they start write down.
 #include "tests/win/ProgramCheckFixture.h"
 
 #include "app/MainWindow.h"
@@ -10,6 +10,7 @@
 #include "notify/NotificationSet.h"
 #include "resources/resource.h"
 #include "tests/core/TestSupport.h"
+#include "tests/driver/RemoteListView.h"
 #include "tray/TrayIcon.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,113 @@ class NotifyProgramTest : public ProgramCheckFixture
         ASSERT_NE(PostMessageA(mainWindow, message, wParam, lParam), 0);
         ASSERT_TRUE(Answers());
     }
+
+    // The profile's one account Home, reading mailbox and sending as its user.
+    void WriteSendingProfile(const CTestMailbox& mailbox, std::int32_t kind = MailSystemPop3)
+    {
+        CAccountValues home{"Home",
+                            "127.0.0.1",
+                            kind == MailSystemImap ? server.ImapPort() : server.Pop3Port(),
+                            mailbox.User(),
+                            mailbox.Password(),
+                            "",
+                            0,
+                            kind};
+        home.smtp = &smtp;
+        home.sender = &mailbox;
+        WriteProfile({home});
+    }
+
+    CTestSmtpServer smtp = CTestSmtpServer::FromEnvironment();
 };
+
+struct CSendingRuleCase
+{
+    const char* name;
+    NotifyActionType actionType;
+    const char* subject;
+};
+
+class SendingRuleTest : public NotifyProgramTest, public testing::WithParamInterface<CSendingRuleCase>
+{
+};
+
+// The reader wrote the message: a Forward rule sends it to the reader as its
+// recipient, a Reply rule answers the author. Either sends once: "&Notify
+// Again" shows the message again and sends nothing more.
+TEST_P(SendingRuleTest, SendsOnceAndNotifyAgainSendsNothingMore)
+{
+    const CSendingRuleCase& c = GetParam();
+    CTestMailbox home = server.CreateMailbox(std::string("notify-") + c.name + "-home", "home");
+    CTestMailbox reader = server.CreateMailbox(std::string("notify-") + c.name + "-reader", "reader");
+    const std::string readerAddress = AddressOf(smtp, reader);
+    home.Put(MessageFrom(("Reader <" + readerAddress + ">").c_str(), "Lunch"));
+    WriteSendingProfile(home);
+    CNotification* rule = NewRule();
+    rule->Message = 1;
+    rule->action.ActionType = c.actionType;
+    rule->action.IncludeOrigText = 0;
+    ReplaceText(rule->action.ActionTo, readerAddress.c_str());
+    ReplaceText(rule->action.ActionText, "Sent by a rule.");
+    WriteNotifications({rule});
+    Launch();
+
+    EXPECT_TRUE(Contains(LinesAfter("checknow"), "Check completed. Total New mail count now 1."));
+    const std::vector<std::string> sent = reader.WaitForMessages(1, 20);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string text = WithoutTraceLines(reader.Text(sent[0]));
+    EXPECT_EQ(text.rfind(std::string("Subject: ") + c.subject + "\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n\nSent by a rule.\n"), std::string::npos) << text;
+
+    ASSERT_EQ(WaitForNotificationWindows(running->ProcessId(), 1).size(), 1u);
+    Post(WM_COMMAND, IDM_NOTIFY_AGAIN);
+    EXPECT_EQ(WaitForNotificationWindows(running->ProcessId(), 2).size(), 2u);
+    EXPECT_EQ(reader.WaitForMessages(2, 3).size(), 1u) << "sent again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, SendingRuleTest,
+                         testing::Values(CSendingRuleCase{"forward", ActionForward, "FW: Lunch"},
+                                         CSendingRuleCase{"reply", ActionReply, "Re: Lunch"}),
+                         [](const testing::TestParamInfo<CSendingRuleCase>& tested)
+                         { return tested.param.name; });
+
+class DeletingRuleTest : public NotifyProgramTest, public testing::WithParamInterface<std::int32_t>
+{
+};
+
+// The rule deletes the spammer's mail on the server; the envelope, opened on
+// what the check left, no longer lists it.
+TEST_P(DeletingRuleTest, RemovesTheMessageFromTheServerAndTheList)
+{
+    const bool imap = GetParam() == MailSystemImap;
+    CTestMailbox mailbox = server.CreateMailbox(imap ? "notify-delete-imap" : "notify-delete-pop3", "delete");
+    mailbox.Put(MessageFrom("Spammer <offers@example.net>", "Offer"));
+    const std::string lunch = mailbox.Put(MessageFrom("Ann <ann@example.org>", "Lunch"));
+    WriteSendingProfile(mailbox, GetParam());
+    CNotification* rule = NewRule();
+    rule->condition.AuthorCondition = OperatorContains;
+    CopyText(rule->condition.AuthorText, "offers@", sizeof rule->condition.AuthorText);
+    rule->action.ActionType = ActionDelete;
+    WriteNotifications({rule});
+    Launch();
+
+    EXPECT_EQ(LinesAfter("checknow"),
+              (Lines{"Quorbinet started.", "Checking for mail on Home", "New mail count now 2.",
+                     "Check completed. Total New mail count now 1."}));
+    EXPECT_EQ(mailbox.Messages(), (std::vector<std::string>{lunch}));
+
+    Post(WM_COMMAND, IDM_ENVELOPE_INFORMATION);
+    HWND envelope = running->WaitForWindow("#32770", "New Message Envelope Information");
+    ASSERT_NE(envelope, nullptr);
+    const std::vector<std::vector<std::string>> rows =
+        CRemoteListView(GetDlgItem(envelope, IDC_ENVELOPE_LIST)).Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], "Lunch");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeletingRuleTest, testing::Values(MailSystemPop3, MailSystemImap),
+                         [](const testing::TestParamInfo<std::int32_t>& tested)
+                         { return tested.param == MailSystemImap ? "Imap" : "Pop3"; });
 
 TEST_F(NotifyProgramTest, EachNewMessageGetsAWindowCascadedAndClosedByItsKeys)
 {

@@ -64,6 +64,8 @@ namespace
 template <typename Account> CMailAccount* FilledAccount(const CAccountValues& values)
 {
     auto* account = new Account;
+    if (values.smtp != nullptr)
+        SendThrough(*account, *values.smtp, *values.sender);
     std::strcpy(account->Name, values.name);
     std::strcpy(account->MailServer, values.server);
     account->Port = values.port;
@@ -121,6 +123,10 @@ void ProgramCheckFixture::WriteProfile(const std::vector<CAccountValues>& accoun
     ASSERT_TRUE(schedule.Save(*settings, g_activityLog));
     WriteDword(*settings, "LogOnlyErrors", logLevel);
     WriteDword(*settings, "SocketTimeoutSecs", socketTimeoutSecs);
+    const bool sends = std::any_of(accountValues.begin(), accountValues.end(),
+                                   [](const CAccountValues& values) { return values.smtp != nullptr; });
+    if (sends)
+        TrustTestCa(*settings, server);
 }
 
 void ProgramCheckFixture::Launch(const char* program)

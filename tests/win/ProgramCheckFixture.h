@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "tests/core/TestMailServer.h"
 #include "tests/driver/ProgramDriver.h"
+#include "tests/win/TestSending.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,9 @@ struct CAccountValues
     std::int32_t kind = MailSystemPop3;
     // The Dial-Up Networking entry dialled before checking; none for a LAN.
     const char* dialEntry = "";
+    // The mailbox whose login sends through smtp; no sending without one.
+    const CTestSmtpServer* smtp = nullptr;
+    const CTestMailbox* sender = nullptr;
 };
 
 class ProgramCheckFixture : public testing::Test
