@@ -13,13 +13,15 @@
 // pairs: start_ms (from the start until the main window is there), check_ms
 // (from the command until the log line), cpu_ms (the processor time of the
 // program and of the Wine server over that span), again_ms and again_cpu_ms
-// (the same for the later check), asked_ms (the third check, from the second
-// start until the log line), handover_ms (the life of that second start),
+// (the same for the later check), asked_ms and asked_cpu_ms (the third
+// check, from the second start until the log line), handover_ms (the life of that second start),
 // peak_kb (the program's peak working set by then), new (the count of the
 // log line), and, over IDLE_SECONDS (none when 0 or not given) before any
 // check, idle_cpu_pct: the share of one processor that the program, the
 // shell of the Wine desktop and the Wine server take together, and each
-// alone in idle_program_pct, idle_shell_pct and idle_server_pct. Exits with 0
+// alone in idle_program_pct, idle_shell_pct and idle_server_pct, and what
+// the shell and the Wine server take over as long before the program starts
+// (before_shell_pct, before_server_pct; no shell may run yet). Exits with 0
 // when every check completed in time; otherwise prints the log and exits
 // with 1. The program is ended either way.
 #include "resources/resource.h"
@@ -257,20 +259,20 @@ struct CIdleShares
     double server;
 };
 
-// Percent of one processor over the seconds, with nothing asked of the
-// program, once its start has settled.
-CIdleShares MeasureIdle(const CWatched& watched, DWORD seconds)
+// Percent of one processor over the seconds, once what came before has
+// settled; a process that is not there takes none.
+CIdleShares MeasureIdle(const CUnixProcess& program, const CUnixProcess& shell, const CUnixProcess& server,
+                        DWORD seconds)
 {
     Sleep(kSettleMs);
-    const double program = watched.program.CpuMilliseconds();
-    const double shell = watched.shell.CpuMilliseconds();
-    const double server = watched.wineServer.CpuMilliseconds();
+    const double programMs = program.CpuMilliseconds();
+    const double shellMs = shell.CpuMilliseconds();
+    const double serverMs = server.CpuMilliseconds();
     const LARGE_INTEGER from = Now();
     Sleep(seconds * 1000);
     const double percent = 100 / Milliseconds(from, Now());
-    return {(watched.program.CpuMilliseconds() - program) * percent,
-            (watched.shell.CpuMilliseconds() - shell) * percent,
-            (watched.wineServer.CpuMilliseconds() - server) * percent};
+    return {(program.CpuMilliseconds() - programMs) * percent, (shell.CpuMilliseconds() - shellMs) * percent,
+            (server.CpuMilliseconds() - serverMs) * percent};
 }
 
 int Fail(const char* what)
@@ -281,6 +283,11 @@ int Fail(const char* what)
 
 int TimeCheck(const std::string& profile, DWORD timeoutMs, DWORD idleSeconds)
 {
+    // What the prefix's own processes take before the program runs.
+    const CIdleShares before =
+        idleSeconds > 0 ? MeasureIdle(CUnixProcess::Program("mailbox=" + profile), CUnixProcess::Shell(),
+                                      CUnixProcess::WineServer(), idleSeconds)
+                        : CIdleShares{};
     const LARGE_INTEGER started = Now();
     CProgramRun program("mailbox=" + profile);
     HWND mainWindow = program.WaitForWindow("Quorbinet", ("Quorbinet - " + profile).c_str());
@@ -294,7 +301,9 @@ int TimeCheck(const std::string& profile, DWORD timeoutMs, DWORD idleSeconds)
         ExitProgram(program, mainWindow);
         return Fail("the program's process, the shell or the Wine server could not be found");
     }
-    const CIdleShares idle = idleSeconds > 0 ? MeasureIdle(watched, idleSeconds) : CIdleShares{};
+    const CIdleShares idle =
+        idleSeconds > 0 ? MeasureIdle(watched.program, watched.shell, watched.wineServer, idleSeconds)
+                        : CIdleShares{};
     PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_LOG, 0);
     HWND logWindow = program.WaitForWindow("#32770", "Quorbinet Activity Log");
     watched.logText = logWindow == nullptr ? nullptr : GetDlgItem(logWindow, IDC_LOG_TEXT);
@@ -326,12 +335,15 @@ int TimeCheck(const std::string& profile, DWORD timeoutMs, DWORD idleSeconds)
         return Fail("a check did not complete in time (its log is above)");
     }
     std::printf("start_ms=%.0f check_ms=%.0f cpu_ms=%.0f again_ms=%.0f again_cpu_ms=%.0f asked_ms=%.0f "
-                "handover_ms=%.0f peak_kb=%ld new=%ld",
+                "asked_cpu_ms=%.0f handover_ms=%.0f peak_kb=%ld new=%ld",
                 Milliseconds(started, ready), first.wallMs, first.cpuMs, again.wallMs, again.cpuMs,
-                asked.wallMs, handoverMs, peakKb, first.count);
+                asked.wallMs, asked.cpuMs, handoverMs, peakKb, first.count);
     if (idleSeconds > 0)
+    {
         std::printf(" idle_cpu_pct=%.3f idle_program_pct=%.3f idle_shell_pct=%.3f idle_server_pct=%.3f",
                     idle.program + idle.shell + idle.server, idle.program, idle.shell, idle.server);
+        std::printf(" before_shell_pct=%.3f before_server_pct=%.3f", before.shell, before.server);
+    }
     std::printf("\n");
     ExitProgram(program, mainWindow);
     return 0;

@@ -77,7 +77,7 @@ def wine_rows(results, size):
     return [
         ("Quorbinet.exe under Wine, first check", size, check["check_ms"], check["cpu_ms"], check["peak_kb"]),
         ("Quorbinet.exe under Wine, later check", size, check["again_ms"], check["again_cpu_ms"], check["peak_kb"]),
-        ("Quorbinet.exe, later check asked by a 2nd start", size, check["asked_ms"], 0, check["peak_kb"]),
+        ("Quorbinet.exe, later check asked by a 2nd start", size, check["asked_ms"], check["asked_cpu_ms"], check["peak_kb"]),
     ]
 
 
@@ -87,7 +87,9 @@ def print_idle(results, size):
         idle = key_values(os.path.join(results, f"wine-{name}.txt"))
         print(
             f"  {icons} icon(s): {idle['idle_cpu_pct']:.3f} % ({idle['idle_program_pct']:.3f}"
-            f" + {idle['idle_shell_pct']:.3f} + {idle['idle_server_pct']:.3f})"
+            f" + {idle['idle_shell_pct']:.3f} + {idle['idle_server_pct']:.3f});"
+            f" before the program starts, shell {idle['before_shell_pct']:.3f} + Wine server"
+            f" {idle['before_server_pct']:.3f}"
         )
     check = key_values(os.path.join(results, f"wine-{size}.txt"))
     print(f"\nThe second start that hands \"checknow\" over lives {check['handover_ms']:.0f} ms.")
