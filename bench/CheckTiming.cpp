@@ -1,23 +1,33 @@
-// Times two checks by the real program, started as a user starts it:
-// "Quorbinet.exe mailbox=PROFILE", then a second start with "checknow", which
-// hands the command to the first and ends, and a third once that check is
-// over: the first check, and a later one of the unchanged mailbox. A check is
+// Times checks by the real program, started as a user starts it with
+// "Quorbinet.exe mailbox=PROFILE": first the program left idle, then a first
+// check and a later one of the unchanged mailbox, each asked for with the
+// command that a start with "checknow" hands to the running copy, posted to
+// its main window; then one more later check asked for by such a second
+// start, which shows what the start of that second process adds. A check is
 // over when the activity log shows "Check completed. Total New mail count
 // now %d.".
 //
-//   check_timing PROFILE [TIMEOUT_SECONDS]
+//   check_timing PROFILE [TIMEOUT_SECONDS [IDLE_SECONDS]]
 //
 // PROFILE's settings must already be there. Prints one line of KEY=VALUE
 // pairs: start_ms (from the start until the main window is there), check_ms
-// (from the second start until the log line), cpu_ms (the processor time of
-// the program and of the Wine server over that span), again_ms and
-// again_cpu_ms (the same for the later check), peak_kb (the program's peak
-// resident size by then) and new (the count of the log line). Exits with 0 when the check
-// completed in time; otherwise prints the log and exits with 1. The program
-// is ended either way.
+// (from the command until the log line), cpu_ms (the processor time of the
+// program and of the Wine server over that span), again_ms and again_cpu_ms
+// (the same for the later check), asked_ms and asked_cpu_ms (the third
+// check, from the second start until the log line), handover_ms (the life of that second start),
+// peak_kb (the program's peak working set by then), new (the count of the
+// log line), and, over IDLE_SECONDS (none when 0 or not given) before any
+// check, idle_cpu_pct: the share of one processor that the program, the
+// shell of the Wine desktop and the Wine server take together, and each
+// alone in idle_program_pct, idle_shell_pct and idle_server_pct, and what
+// the shell and the Wine server take over as long before the program starts
+// (before_shell_pct, before_server_pct; no shell may run yet). Exits with 0
+// when every check completed in time; otherwise prints the log and exits
+// with 1. The program is ended either way.
 #include "resources/resource.h"
 #include "tests/driver/ProgramDriver.h"
 
+#include <psapi.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -31,7 +41,8 @@ namespace
 {
 
 constexpr char kCompleted[] = "Check completed. Total New mail count now ";
-constexpr DWORD kPollMs = 10;
+constexpr DWORD kPollMs = 2;
+constexpr DWORD kSettleMs = 2000;
 constexpr DWORD kDefaultTimeoutSecs = 600;
 
 double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
@@ -49,48 +60,41 @@ LARGE_INTEGER Now()
     return now;
 }
 
-// Wine gives no processor times of another process, so the program is
+std::string ReadFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Wine gives no processor times of another process, so each process is
 // measured as the Unix process that runs it, whose /proc entry drive Z: (the
-// Unix root) shows: found by its command line, which holds the program's name
-// and its "mailbox=" word and nothing after it. Every system call of the
-// program costs the Wine server as much again, so it is measured too: the
-// wineserver of this prefix.
+// Unix root) shows. Only the processes of this Wine prefix count: those whose
+// environment holds its WINEPREFIX.
 class CUnixProcess
 {
   public:
+    // Found by its command line, which holds the program's name and its
+    // "mailbox=" word and nothing after it: Wine 8 shows a Unix process
+    // neither the Windows process id nor the Windows environment it runs with.
     static CUnixProcess Program(const std::string& mailboxWord)
     {
         return CUnixProcess([&mailboxWord](const std::string& folder)
                             { return IsProgramWith(ReadFile(folder + "\\cmdline"), mailboxWord); });
     }
 
+    // Every system call of a program costs the Wine server as much again.
     static CUnixProcess WineServer()
     {
-        char prefix[MAX_PATH] = {};
-        GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
-        const std::string variable = std::string("WINEPREFIX=") + prefix + '\0';
-        return CUnixProcess(
-            [&variable](const std::string& folder)
-            {
-                return ReadFile(folder + "\\comm").rfind("wineserver", 0) == 0 &&
-                       (std::string(1, '\0') + ReadFile(folder + "\\environ")).find('\0' + variable) !=
-                           std::string::npos;
-            });
+        return CUnixProcess([](const std::string& folder)
+                            { return ReadFile(folder + "\\comm").rfind("wineserver", 0) == 0; });
     }
 
-    template <typename Wanted> explicit CUnixProcess(Wanted isWanted)
+    // The desktop's explorer.exe, which draws the notification area.
+    static CUnixProcess Shell()
     {
-        WIN32_FIND_DATAA entry;
-        HANDLE search = FindFirstFileA("Z:\\proc\\*", &entry);
-        if (search == INVALID_HANDLE_VALUE)
-            return;
-        do
-        {
-            const std::string folder = std::string("Z:\\proc\\") + entry.cFileName;
-            if (entry.cFileName[0] >= '1' && entry.cFileName[0] <= '9' && isWanted(folder))
-                path = folder;
-        } while (path.empty() && FindNextFileA(search, &entry));
-        FindClose(search);
+        return CUnixProcess(
+            [](const std::string& folder)
+            { return ReadFile(folder + "\\cmdline").find("explorer.exe") != std::string::npos; });
     }
 
     bool Found() const { return !path.empty(); }
@@ -113,23 +117,29 @@ class CUnixProcess
         return (user + system) * 10;
     }
 
-    // The peak resident size, VmHWM of /proc/PID/status.
-    long PeakKb() const
+  private:
+    template <typename Wanted> explicit CUnixProcess(Wanted isWanted)
     {
-        std::istringstream lines(ReadFile(path + "\\status"));
-        for (std::string line; std::getline(lines, line);)
+        const std::string prefix = PrefixVariable();
+        WIN32_FIND_DATAA entry;
+        HANDLE search = FindFirstFileA("Z:\\proc\\*", &entry);
+        if (search == INVALID_HANDLE_VALUE)
+            return;
+        do
         {
-            if (line.rfind("VmHWM:", 0) == 0)
-                return std::atol(line.c_str() + sizeof "VmHWM:" - 1);
-        }
-        return -1;
+            const std::string folder = std::string("Z:\\proc\\") + entry.cFileName;
+            if (entry.cFileName[0] >= '1' && entry.cFileName[0] <= '9' && isWanted(folder) &&
+                HasVariable(folder, prefix))
+                path = folder;
+        } while (path.empty() && FindNextFileA(search, &entry));
+        FindClose(search);
     }
 
-  private:
-    static std::string ReadFile(const std::string& name)
+    static std::string PrefixVariable()
     {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        char prefix[MAX_PATH] = {};
+        GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+        return std::string("WINEPREFIX=") + prefix;
     }
 
     static bool IsProgramWith(const std::string& commandLine, const std::string& mailboxWord)
@@ -140,8 +150,28 @@ class CUnixProcess
                commandLine.find_first_not_of('\0', at + word.size()) == std::string::npos;
     }
 
+    static bool HasVariable(const std::string& folder, const std::string& variable)
+    {
+        const std::string environment = std::string(1, '\0') + ReadFile(folder + "\\environ");
+        return environment.find('\0' + variable + '\0') != std::string::npos;
+    }
+
     std::string path;
 };
+
+// The peak working set, which Wine takes from the Unix process's VmHWM, of
+// the process with that id.
+long PeakKb(DWORD processId)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (process == nullptr)
+        return -1;
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    const BOOL read = GetProcessMemoryInfo(process, &counters, sizeof counters);
+    CloseHandle(process);
+    return read ? static_cast<long>(counters.PeakWorkingSetSize / 1024) : -1;
+}
 
 // The new count of a completion line once the log holds checks of them, or
 // -1 until it does.
@@ -157,6 +187,15 @@ long CompletedCount(const std::string& log, int checks)
     return std::atol(log.c_str() + line + sizeof kCompleted - 1);
 }
 
+// The log's length alone is asked for while it stays the same, so that the
+// watching costs the program as little as it can.
+LRESULT TextLength(HWND window)
+{
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kDriverTimeoutMs, &length);
+    return static_cast<LRESULT>(length);
+}
+
 // The count of the completion line of the check, or -1 when the time ran
 // out. Only the time tells a failed check: the program's thread answers the
 // log's readers also in the middle of a check, whenever it waits on another
@@ -164,11 +203,19 @@ long CompletedCount(const std::string& log, int checks)
 long WaitForCompletion(HWND logText, int checks, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
+    LRESULT lengthRead = -1;
     for (;;)
     {
-        const long count = CompletedCount(WindowText(logText), checks);
-        if (count >= 0 || GetTickCount() - start >= timeoutMs)
-            return count;
+        const LRESULT length = TextLength(logText);
+        if (length != lengthRead)
+        {
+            lengthRead = length;
+            const long count = CompletedCount(WindowText(logText), checks);
+            if (count >= 0)
+                return count;
+        }
+        if (GetTickCount() - start >= timeoutMs)
+            return -1;
         Sleep(kPollMs);
     }
 }
@@ -180,17 +227,52 @@ struct CCheckTimes
     long count;
 };
 
-// The checks'th check of the program, asked for as a user asks.
-CCheckTimes TimeOneCheck(const std::string& profile, HWND logText, int checks, DWORD timeoutMs,
-                         const CUnixProcess& program, const CUnixProcess& wineServer)
+struct CWatched
 {
-    const double cpuBefore = program.CpuMilliseconds() + wineServer.CpuMilliseconds();
+    HWND logText;
+    CUnixProcess program;
+    CUnixProcess wineServer;
+    CUnixProcess shell;
+};
+
+double ProgramAndServerCpu(const CWatched& watched)
+{
+    return watched.program.CpuMilliseconds() + watched.wineServer.CpuMilliseconds();
+}
+
+// The checks'th check of the program, asked for by ask.
+template <typename Ask>
+CCheckTimes TimeOneCheck(const CWatched& watched, int checks, DWORD timeoutMs, Ask ask)
+{
+    const double cpuBefore = ProgramAndServerCpu(watched);
     const LARGE_INTEGER asked = Now();
-    CProgramRun command("mailbox=" + profile + " checknow");
-    const long count = WaitForCompletion(logText, checks, timeoutMs);
+    ask();
+    const long count = WaitForCompletion(watched.logText, checks, timeoutMs);
     const LARGE_INTEGER completed = Now();
-    const double cpu = program.CpuMilliseconds() + wineServer.CpuMilliseconds() - cpuBefore;
-    return {Milliseconds(asked, completed), cpu, count};
+    return {Milliseconds(asked, completed), ProgramAndServerCpu(watched) - cpuBefore, count};
+}
+
+struct CIdleShares
+{
+    double program;
+    double shell;
+    double server;
+};
+
+// Percent of one processor over the seconds, once what came before has
+// settled; a process that is not there takes none.
+CIdleShares MeasureIdle(const CUnixProcess& program, const CUnixProcess& shell, const CUnixProcess& server,
+                        DWORD seconds)
+{
+    Sleep(kSettleMs);
+    const double programMs = program.CpuMilliseconds();
+    const double shellMs = shell.CpuMilliseconds();
+    const double serverMs = server.CpuMilliseconds();
+    const LARGE_INTEGER from = Now();
+    Sleep(seconds * 1000);
+    const double percent = 100 / Milliseconds(from, Now());
+    return {(program.CpuMilliseconds() - programMs) * percent, (shell.CpuMilliseconds() - shellMs) * percent,
+            (server.CpuMilliseconds() - serverMs) * percent};
 }
 
 int Fail(const char* what)
@@ -199,39 +281,71 @@ int Fail(const char* what)
     return 1;
 }
 
-int TimeCheck(const std::string& profile, DWORD timeoutMs)
+int TimeCheck(const std::string& profile, DWORD timeoutMs, DWORD idleSeconds)
 {
+    // What the prefix's own processes take before the program runs.
+    const CIdleShares before =
+        idleSeconds > 0 ? MeasureIdle(CUnixProcess::Program("mailbox=" + profile), CUnixProcess::Shell(),
+                                      CUnixProcess::WineServer(), idleSeconds)
+                        : CIdleShares{};
     const LARGE_INTEGER started = Now();
     CProgramRun program("mailbox=" + profile);
     HWND mainWindow = program.WaitForWindow("Quorbinet", ("Quorbinet - " + profile).c_str());
     if (mainWindow == nullptr)
         return Fail("the program's main window did not appear");
     const LARGE_INTEGER ready = Now();
-    PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_LOG, 0);
-    HWND logWindow = program.WaitForWindow("#32770", "Quorbinet Activity Log");
-    HWND logText = logWindow == nullptr ? nullptr : GetDlgItem(logWindow, IDC_LOG_TEXT);
-    const CUnixProcess process = CUnixProcess::Program("mailbox=" + profile);
-    const CUnixProcess wineServer = CUnixProcess::WineServer();
-    if (!process.Found() || !wineServer.Found() || logText == nullptr)
+    CWatched watched{nullptr, CUnixProcess::Program("mailbox=" + profile), CUnixProcess::WineServer(),
+                     CUnixProcess::Shell()};
+    if (!watched.program.Found() || !watched.wineServer.Found() || !watched.shell.Found())
     {
         ExitProgram(program, mainWindow);
-        return Fail("the program's activity log, its process or the Wine server could not be watched");
+        return Fail("the program's process, the shell or the Wine server could not be found");
+    }
+    const CIdleShares idle =
+        idleSeconds > 0 ? MeasureIdle(watched.program, watched.shell, watched.wineServer, idleSeconds)
+                        : CIdleShares{};
+    PostMessageA(mainWindow, WM_COMMAND, IDM_VIEW_LOG, 0);
+    HWND logWindow = program.WaitForWindow("#32770", "Quorbinet Activity Log");
+    watched.logText = logWindow == nullptr ? nullptr : GetDlgItem(logWindow, IDC_LOG_TEXT);
+    if (watched.logText == nullptr)
+    {
+        ExitProgram(program, mainWindow);
+        return Fail("the program's activity log could not be watched");
     }
 
-    const CCheckTimes first = TimeOneCheck(profile, logText, 1, timeoutMs, process, wineServer);
-    const CCheckTimes again =
-        first.count < 0 ? first : TimeOneCheck(profile, logText, 2, timeoutMs, process, wineServer);
-    const long peakKb = process.PeakKb();
-    const std::string log = WindowText(logText);
-    ExitProgram(program, mainWindow);
-    if (again.count < 0)
+    const auto post = [mainWindow] { PostMessageA(mainWindow, WM_COMMAND, IDM_CHECK_NOW, 0); };
+    double handoverMs = 0;
+    const auto secondStart = [&profile, &handoverMs]
     {
+        const LARGE_INTEGER from = Now();
+        CProgramRun command("mailbox=" + profile + " checknow");
+        DWORD code = 0;
+        command.WaitForExit(&code);
+        handoverMs = Milliseconds(from, Now());
+    };
+    const CCheckTimes first = TimeOneCheck(watched, 1, timeoutMs, post);
+    const CCheckTimes again = first.count < 0 ? first : TimeOneCheck(watched, 2, timeoutMs, post);
+    const CCheckTimes asked = again.count < 0 ? again : TimeOneCheck(watched, 3, timeoutMs, secondStart);
+    const long peakKb = PeakKb(program.ProcessId());
+    const std::string log = WindowText(watched.logText);
+    if (asked.count < 0)
+    {
+        ExitProgram(program, mainWindow);
         std::fprintf(stderr, "%s", log.c_str());
         return Fail("a check did not complete in time (its log is above)");
     }
-    std::printf("start_ms=%.0f check_ms=%.0f cpu_ms=%.0f again_ms=%.0f again_cpu_ms=%.0f peak_kb=%ld new=%ld\n",
-                Milliseconds(started, ready), first.wallMs, first.cpuMs, again.wallMs, again.cpuMs, peakKb,
-                first.count);
+    std::printf("start_ms=%.0f check_ms=%.0f cpu_ms=%.0f again_ms=%.0f again_cpu_ms=%.0f asked_ms=%.0f "
+                "asked_cpu_ms=%.0f handover_ms=%.0f peak_kb=%ld new=%ld",
+                Milliseconds(started, ready), first.wallMs, first.cpuMs, again.wallMs, again.cpuMs,
+                asked.wallMs, asked.cpuMs, handoverMs, peakKb, first.count);
+    if (idleSeconds > 0)
+    {
+        std::printf(" idle_cpu_pct=%.3f idle_program_pct=%.3f idle_shell_pct=%.3f idle_server_pct=%.3f",
+                    idle.program + idle.shell + idle.server, idle.program, idle.shell, idle.server);
+        std::printf(" before_shell_pct=%.3f before_server_pct=%.3f", before.shell, before.server);
+    }
+    std::printf("\n");
+    ExitProgram(program, mainWindow);
     return 0;
 }
 
@@ -239,8 +353,9 @@ int TimeCheck(const std::string& profile, DWORD timeoutMs)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
-        return Fail("usage: check_timing PROFILE [TIMEOUT_SECONDS]");
-    const DWORD timeoutSecs = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : kDefaultTimeoutSecs;
-    return TimeCheck(argv[1], timeoutSecs * 1000);
+    if (argc < 2 || argc > 4)
+        return Fail("usage: check_timing PROFILE [TIMEOUT_SECONDS [IDLE_SECONDS]]");
+    const DWORD timeoutSecs = argc >= 3 ? std::strtoul(argv[2], nullptr, 10) : kDefaultTimeoutSecs;
+    const DWORD idleSeconds = argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 0;
+    return TimeCheck(argv[1], timeoutSecs * 1000, idleSeconds);
 }

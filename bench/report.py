@@ -6,7 +6,8 @@
                   protocol P (pop3, imap)
   floor-P-N-R.txt the same for bench/floor.py
   wine-N.txt      bench/CheckTiming.cpp's line for a first and a later check
-                  of N messages
+                  of N messages (with the idle program's cost for the first N)
+  wine-icons4.txt the same with 4 icons, for their idle cost
 
   report.py RESULTS NPROC COUNT...
 """
@@ -76,7 +77,22 @@ def wine_rows(results, size):
     return [
         ("Quorbinet.exe under Wine, first check", size, check["check_ms"], check["cpu_ms"], check["peak_kb"]),
         ("Quorbinet.exe under Wine, later check", size, check["again_ms"], check["again_cpu_ms"], check["peak_kb"]),
+        ("Quorbinet.exe, later check asked by a 2nd start", size, check["asked_ms"], check["asked_cpu_ms"], check["peak_kb"]),
     ]
+
+
+def print_idle(results, size):
+    print("\nThe idle program under Wine, percent of one processor (program + shell + Wine server):")
+    for icons, name in ((1, str(size)), (4, "icons4")):
+        idle = key_values(os.path.join(results, f"wine-{name}.txt"))
+        print(
+            f"  {icons} icon(s): {idle['idle_cpu_pct']:.3f} % ({idle['idle_program_pct']:.3f}"
+            f" + {idle['idle_shell_pct']:.3f} + {idle['idle_server_pct']:.3f});"
+            f" before the program starts, shell {idle['before_shell_pct']:.3f} + Wine server"
+            f" {idle['before_server_pct']:.3f}"
+        )
+    check = key_values(os.path.join(results, f"wine-{size}.txt"))
+    print(f"\nThe second start that hands \"checknow\" over lives {check['handover_ms']:.0f} ms.")
 
 
 def print_table(rows):
@@ -133,6 +149,7 @@ def main(results, nproc, sizes):
     print(f"\nA check of one POP3 account and of one IMAP account, Dovecot on 127.0.0.1; this machine has {nproc} processors.\n")
     print_table(rows)
     print_comparisons(rows, sizes)
+    print_idle(results, sizes[0])
 
 
 if __name__ == "__main__":

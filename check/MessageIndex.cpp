@@ -40,13 +40,16 @@ void CMessageIndex::Remove(const CMessageInfo* message)
         entries.erase(entry);
 }
 
-void CMessageIndex::Exchange(const CMessageInfo* first, const CMessageInfo* second)
+void CMessageIndex::Renumber(const std::vector<CMessageInfo*>& inListOrder)
 {
-    const auto firstEntry = EntryOf(first);
-    const auto secondEntry = EntryOf(second);
-    if (ReportIf(firstEntry == entries.end() || secondEntry == entries.end()))
-        return;
-    std::swap(firstEntry->second.position, secondEntry->second.position);
+    nextPosition = 0;
+    for (const CMessageInfo* message : inListOrder)
+    {
+        const auto entry = EntryOf(message);
+        if (!ReportIf(entry == entries.end()))
+            entry->second.position = nextPosition;
+        ++nextPosition;
+    }
 }
 
 CMessageInfo* CMessageIndex::Find(const char* account, const char* uid) const

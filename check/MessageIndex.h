@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // Knows each record by the account and uid texts inside the record itself, so
 // a record's account and uid must stay as they are while it is indexed. Every
@@ -23,8 +24,8 @@ class CMessageIndex
     void Add(CMessageInfo* message);
     // A record that is not indexed is left alone.
     void Remove(const CMessageInfo* message);
-    // The two records change places in the list.
-    void Exchange(const CMessageInfo* first, const CMessageInfo* second);
+    // The list now holds its records in that order, every one of them indexed.
+    void Renumber(const std::vector<CMessageInfo*>& inListOrder);
     // The first record of the pair, or null.
     CMessageInfo* Find(const char* account, const char* uid) const;
 

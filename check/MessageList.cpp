@@ -2,7 +2,9 @@
 
 #include "base/Report.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 CMessageList g_messages;
 
@@ -92,13 +94,19 @@ void CMessageList::DeleteWhere(const std::function<bool(const CMessageInfo&)>& i
         });
 }
 
-void CMessageList::Exchange(std::uint32_t first, std::uint32_t second)
+void CMessageList::SortStably(const std::function<bool(const CMessageInfo&, const CMessageInfo&)>& isBefore)
 {
-    CMessageInfo* firstMessage = MessageAt(records, first);
-    CMessageInfo* secondMessage = MessageAt(records, second);
-    records.SetAt(first, secondMessage);
-    records.SetAt(second, firstMessage);
-    index.Exchange(firstMessage, secondMessage);
+    std::vector<CMessageInfo*> sorted;
+    sorted.reserve(records.GetCount());
+    for (std::uint32_t i = 0; i < records.GetCount(); ++i)
+        sorted.push_back(MessageAt(records, i));
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&isBefore](const CMessageInfo* first, const CMessageInfo* second)
+                     { return isBefore(*first, *second); });
+    // In index order, so that the list's cursor steps one node at a time.
+    for (std::uint32_t i = 0; i < records.GetCount(); ++i)
+        records.SetAt(i, sorted[i]);
+    index.Renumber(sorted);
 }
 
 std::string CMessageList::UidGeneration(const char* account) const
@@ -208,18 +216,8 @@ void UnhideAll(CMessageList& messages)
     ChangeState(messages, MessageHidden, MessageAnnounced);
 }
 
-// An exchange sort: after step i the position i holds the newest record of
-// those from i on. Counting with i + 1 keeps a list of fewer than two records
-// from wrapping the unsigned bound round.
 void SortByDate(CMessageList& messages)
 {
-    const std::uint32_t count = messages.GetCount();
-    for (std::uint32_t i = 0; i + 1 < count; ++i)
-    {
-        for (std::uint32_t j = i + 1; j < count; ++j)
-        {
-            if (std::strcmp(MessageAt(messages, i)->date, MessageAt(messages, j)->date) < 0)
-                messages.Exchange(i, j);
-        }
-    }
+    messages.SortStably([](const CMessageInfo& first, const CMessageInfo& second)
+                        { return std::strcmp(first.date, second.date) > 0; });
 }

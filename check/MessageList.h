@@ -56,8 +56,9 @@ class CMessageList
     // Removes and deletes, in one pass from the last record to the first,
     // every record that isToRemove is true for.
     void DeleteWhere(const std::function<bool(const CMessageInfo&)>& isToRemove);
-    // The records at the two indices change places.
-    void Exchange(std::uint32_t first, std::uint32_t second);
+    // Puts the records in the order isBefore gives, in O(n log n); records
+    // that neither comes before keep the order they had.
+    void SortStably(const std::function<bool(const CMessageInfo&, const CMessageInfo&)>& isBefore);
     // The generation (IMAP's UIDVALIDITY) that the uids of the account's
     // records belong to; empty until its mailbox named one.
     std::string UidGeneration(const char* account) const;
@@ -120,7 +121,8 @@ void RemoveAccountMessages(CMessageList& messages, const char* account);
 void AcknowledgeNew(CMessageList& messages);
 void UnhideAll(CMessageList& messages);
 
-// Orders the records by date, newest first; equal dates in no particular order.
+// Orders the records by date, newest first; records of equal dates keep
+// their order.
 void SortByDate(CMessageList& messages);
 
 #endif

@@ -247,9 +247,13 @@ void FillEnvelopeList(HWND list)
         InsertColumns(list);
     }
     SortByDate(g_messages);
+    // Drawn once when every row is in, not again after each row.
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     for (CMessageInfo* message : EnvelopeRows(g_messages))
         AppendRow(list, message);
     SetColumnWidths(list);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
 }
 
 // On creation and on every refresh. An empty list closes the window, after

@@ -408,6 +408,24 @@ TEST_F(MessageListTest, SortByDatePutsTheNewestFirst)
     }
 }
 
+TEST_F(MessageListTest, SortByDateKeepsTheOrderOfEqualDates)
+{
+    const char* const older = "1998/05/01 10:00";
+    const char* const newer = "1998/05/02 10:00";
+    AddAll({{"Home", "a", MessageNew, "", older},
+            {"Home", "b", MessageNew, "", newer},
+            {"Work", "a", MessageNew, "", older},
+            {"Home", "c", MessageNew, "", newer},
+            {"Home", "a", MessageOld, "", newer}});
+    SortByDate(messages);
+    std::vector<std::string> order;
+    for (std::uint32_t i = 0; i < messages.GetCount(); ++i)
+        order.push_back(std::string(MessageAt(messages, i)->account) + "/" + MessageAt(messages, i)->uid);
+    EXPECT_EQ(order, (std::vector<std::string>{"Home/b", "Home/c", "Home/a", "Home/a", "Work/a"}));
+    // The pair held twice now finds the record that the sort put first.
+    EXPECT_EQ(FindMessage(messages, "Home", "a")->state, MessageOld);
+}
+
 TEST(MessageListOwnershipTest, OwningListDeletesItsRecordsFromLastToFirst)
 {
     Uids deleted;
