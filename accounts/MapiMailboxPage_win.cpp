@@ -50,25 +50,11 @@ bool OnApply(HWND page)
     return true;
 }
 
-INT_PTR CALLBACK MapiMailboxPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message)
-    {
-    case WM_INITDIALOG:
-        OnInitPage(page);
-        return TRUE;
-    case WM_NOTIFY:
-        return AnswerApply(page, lParam, OnApply);
-    default:
-        return FALSE;
-    }
-}
-
 } // namespace
 
 PROPSHEETPAGEA MapiMailboxPage(CMapiAccount& draft)
 {
     g_draft = &draft;
     return PropertyPage(IDD_MAPI_MAILBOX_PAGE, IDI_MAIL_NEW,
-                        GuardedDialogProc<MapiMailboxPageProc, kMapiMailboxHelpTopic>);
+                        GuardedDialogProc<ApplyingPageProc<OnInitPage, OnApply>, kMapiMailboxHelpTopic>);
 }

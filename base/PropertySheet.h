@@ -28,4 +28,21 @@ INT_PTR AnswerApply(HWND page, LPARAM lParam, bool (*apply)(HWND));
 INT_PTR AnswerIndexedPage(HWND page, LPARAM lParam, std::uint32_t& lastPage, std::uint32_t index,
                           bool (*apply)(HWND));
 
+// The procedure of a page that only fills itself with init and applies
+// itself with apply on OK.
+template <void (*init)(HWND), bool (*apply)(HWND)>
+INT_PTR CALLBACK ApplyingPageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_INITDIALOG:
+        init(page);
+        return TRUE;
+    case WM_NOTIFY:
+        return AnswerApply(page, lParam, apply);
+    default:
+        return FALSE;
+    }
+}
+
 #endif

@@ -73,25 +73,11 @@ bool OnApply(HWND page)
     return true;
 }
 
-INT_PTR CALLBACK SecurityPageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
-{
-    switch (message)
-    {
-    case WM_INITDIALOG:
-        OnInitPage(page);
-        return TRUE;
-    case WM_NOTIFY:
-        return AnswerApply(page, lParam, OnApply);
-    default:
-        return FALSE;
-    }
-}
-
 } // namespace
 
 PROPSHEETPAGEA IconSecurityPage(CTrayIcon& edited)
 {
     g_edited = &edited;
     return PropertyPage(IDD_ICON_SECURITY_PAGE, IDI_PAGE_SECURITY,
-                        GuardedDialogProc<SecurityPageProc, kSecurityHelpTopic>);
+                        GuardedDialogProc<ApplyingPageProc<OnInitPage, OnApply>, kSecurityHelpTopic>);
 }
